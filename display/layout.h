@@ -1,0 +1,64 @@
+// The window Formmain as laid out, in twips, with the texts of its labels. The
+// Qt layer builds its widgets from these; the game sets the texts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "display/host.h"
+#include "rules/state.h"
+
+namespace morvane::layout {
+
+struct Rect {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+inline constexpr std::string_view caption = "モルヴェイン";
+inline constexpr std::string_view messagetitle = "Morvane";
+inline constexpr int clientwidth = 8595;
+inline constexpr int clientheight = 6330;
+
+// The frame round the well (2500..5500 × 0..6000): a one-pixel white outline.
+inline constexpr Rect Shape1{2480, -10, 3060, 6060};
+// The white box behind the key help, with a one-pixel black border.
+inline constexpr Rect Shape2{240, 4800, 1935, 1335};
+// The key help: black text on the white box.
+inline constexpr Rect Label6{360, 4920, 1815, 1215};
+// The score: cyan text.
+inline constexpr Rect Label2{5760, 360, 2775, 495};
+
+inline constexpr Colour Shape1border = rgb(255, 255, 255);
+inline constexpr Colour Shape2fill = rgb(255, 255, 255);
+inline constexpr Colour Shape2border = black;
+inline constexpr Colour Label6text = black;
+inline constexpr Colour Label2text = rgb(0, 255, 255);
+inline constexpr std::string_view Label2font = "ＭＳ Ｐゴシック";
+inline constexpr int Label2points = 18;
+
+inline constexpr std::string_view Label6designtext = "Label6";
+inline constexpr std::string_view Label2designtext = "SCORE : 0";
+
+// The key help: five lines joined by CR LF, no break after the last.
+inline constexpr std::string_view helptext =
+    "移動:カーソルキー\r\n"
+    "下まで落とす:SPACE\r\n"
+    "新規ゲーム:N\r\n"
+    "ポーズ:P\r\n"
+    "終了:ESC";
+
+// "SCORE : " and the score with one position for its sign: a blank for zero
+// and above.
+std::string scoretext(int score);
+
+}  // namespace morvane::layout
+
+namespace morvane {
+
+// Writes the score to Label2.
+void showscore(Host& host, const State& s);
+
+}  // namespace morvane
