@@ -1,0 +1,139 @@
+#include "control/formmain.h"
+
+#include <string>
+
+#include "control/keys.h"
+#include "display/drawing.h"
+#include "display/layout.h"
+#include "rules/landing.h"
+#include "rules/rotation.h"
+#include "rules/scoring.h"
+#include "rules/shapes.h"
+
+namespace morvane {
+
+Formmain::Formmain(Host& host, Clock& clock, Generator& generator)
+    : host_(host), screen_(host), chance_{clock, generator} {}
+
+void Formmain::load() { newgame(); }
+
+void Formmain::resized() { resize_ = true; }
+
+void Formmain::unload() { host_.endprogram(); }
+
+void Formmain::newgame() {
+  host_.repaint();
+  for (int kind = 1; kind <= piecetypes; ++kind) {
+    s_.pieces[kind - 1].turns = to16(turnsof(kind));
+  }
+  s_.cell = 300;
+  s_.blockcount = 0;
+  s_.wellleft = 2500;
+  s_.welltop = 0;
+  s_.score = 0;
+  newbrix(s_, chance_);
+  display(host_, s_);
+  host_.setcaption(Label::Label6, std::string(layout::helptext));
+}
+
+bool Formmain::control() { return Control(s_, screen_, chance_); }
+
+void Formmain::fall() {
+  clear(host_, s_);
+  Piece& p = current(s_);
+  for (auto& y : p.y) y = to16(y + s_.cell);
+  display(host_, s_);
+}
+
+void Formmain::tick() {
+  if (resize_) {
+    for (int i = 1; i <= s_.blockcount; ++i) test(host_, s_, i);
+    resize_ = false;
+  }
+  // A piece that has just come to rest stays movable until the next tick locks it.
+  if (control()) return;
+  fall();
+}
+
+void Formmain::keydown(int keycode, int /*shift*/) {
+  switch (keycode) {
+    case vk::p:
+      host_.timerenabled(!host_.timerenabled());
+      return;
+    case vk::n:
+      newgame();
+      showscore(host_, s_);
+      return;
+    case vk::escape:
+      unload();
+      return;
+    default:
+      break;
+  }
+  if (!host_.timerenabled()) return;  // paused: the moving keys do nothing at all
+  switch (keycode) {
+    case vk::right:
+      moveright();
+      break;
+    case vk::left:
+      moveleft();
+      break;
+    case vk::up:
+      turn();
+      break;
+    case vk::down:
+      softdrop();
+      break;
+    case vk::space:
+    case vk::processkey:
+      harddrop();
+      break;
+    default:
+      break;
+  }
+}
+
+void Formmain::moveright() {
+  if (atrightwall(s_) || blockedright(s_)) return;
+  clear(host_, s_);
+  for (auto& x : current(s_).x) x = to16(x + s_.cell);
+  display(host_, s_);
+}
+
+void Formmain::moveleft() {
+  if (atleftwall(s_) || blockedleft(s_)) return;
+  clear(host_, s_);
+  for (auto& x : current(s_).x) x = to16(x - s_.cell);
+  display(host_, s_);
+}
+
+void Formmain::turn() {
+  // Erased and redrawn even when the turn is refused.
+  clear(host_, s_);
+  const int saved = s_.turn;
+  s_.turn = s_.turn + 1 > current(s_).turns ? 1 : s_.turn + 1;
+  if (!canturn(s_)) s_.turn = saved;
+  display(host_, s_);
+}
+
+void Formmain::softdrop() {
+  clear(host_, s_);
+  if (control()) return;  // locked where it stood, and drawn there
+  Piece& p = current(s_);
+  for (auto& y : p.y) y = to16(y + s_.cell);
+  display(host_, s_);
+  // A piece that has now come to rest locks in this same press.
+  control();
+}
+
+void Formmain::harddrop() {
+  float dropbonus = 0;
+  while (!control()) {
+    fall();
+    dropbonus += bonusperrow;
+  }
+  adddropbonus(s_, dropbonus);
+  showscore(host_, s_);
+}
+
+}  // namespace morvane
