@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev fonts-ipafont-gothic)
-test_packages=(libgtest-dev xvfb xauth xdotool x11-utils imagemagick)
+test_packages=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils imagemagick)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-run}" = test ]; then

@@ -7,13 +7,13 @@
 #include "display/twips.h"
 
 namespace morvane::testing {
-namespace {
-
 Call call(Op op) {
   Call made;
   made.op = op;
   return made;
 }
+
+namespace {
 
 Call stroke(Op op, int x1, int y1, int x2, int y2, Colour colour) {
   Call made = call(op);

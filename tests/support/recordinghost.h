@@ -28,6 +28,7 @@ struct Call {
   friend bool operator==(const Call&, const Call&) = default;
 };
 
+Call call(Op op);  // a call without arguments
 Call fillrect(int x1, int y1, int x2, int y2, Colour colour);
 Call drawline(int x1, int y1, int x2, int y2, Colour colour);
 std::ostream& operator<<(std::ostream& out, const Call& call);
