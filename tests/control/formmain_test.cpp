@@ -376,7 +376,7 @@ TEST_F(FormmainTest, EscAndUnloadEndTheProgramAtOnce) {
 TEST_F(FormmainTest, EveryOtherKeyIsIgnored) {
   start(1);
   place(s(), 1, 1, {4, 5});
-  const std::vector<int> game{vk::escape, vk::space, vk::left, vk::up,         vk::right,
+  const std::vector<int> game{vk::escape, vk::space, vk::left, vk::up,        vk::right,
                               vk::down,   vk::n,     vk::p,    vk::processkey};
   host.forget();
   for (int key = 0; key < 256; ++key) {

@@ -1,8 +1,9 @@
 // Block drawing over the host: strokes, erasing and clipping.
+#include "display/drawing.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "display/drawing.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/recordinghost.h"
 

@@ -1,8 +1,9 @@
 // When a piece rests and locks, the end of the game, and the side checks.
+#include "rules/landing.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "rules/landing.h"
 #include "tests/rules/screenlog.h"
 
 namespace morvane::testing {
@@ -30,7 +31,14 @@ TEST(SideChecks, AnswerForWallsAndNeighbouringBlocks) {
       {"horizontal bar across the well", 7, 2, {9, 3}, {}, false, true, false, true},
       {"block beside one square on the left", 7, 1, {4, 5}, {{3, 8}}, true, false, false, false},
       {"block beside the foot on the right", 1, 1, {4, 5}, {{6, 7}}, false, true, false, false},
-      {"blocks a cell away block nothing", 7, 1, {4, 5}, {{2, 6}, {6, 6}}, false, false, false,
+      {"blocks a cell away block nothing",
+       7,
+       1,
+       {4, 5},
+       {{2, 6}, {6, 6}},
+       false,
+       false,
+       false,
        false},
       {"block diagonal blocks nothing", 7, 1, {4, 5}, {{3, 9}, {5, 4}}, false, false, false, false},
       {"above the well too", 7, 1, {4, -4}, {{3, -1}}, true, false, false, false},
@@ -86,8 +94,8 @@ TEST_F(ControlTest, LockOnTheFloorAppendsTheSquaresInOrderDrawsClearsThenSpawns)
 
   ASSERT_TRUE(control());
 
-  ASSERT_THAT(screen.names(), ElementsAre("display", "showscore", "wipe", "test", "test", "test",
-                                          "test", "spawn"));
+  ASSERT_THAT(screen.names(),
+              ElementsAre("display", "showscore", "wipe", "test", "test", "test", "test", "spawn"));
   // Drawn once all four squares, 1 first, had joined the list.
   const Event& drawn = screen.log[0];
   EXPECT_EQ(drawn.blockcount, 14);

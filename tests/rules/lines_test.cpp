@@ -1,8 +1,9 @@
 // Line clearing and the scoring rules.
+#include "rules/lines.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "rules/lines.h"
 #include "rules/scoring.h"
 #include "tests/rules/screenlog.h"
 
@@ -114,8 +115,8 @@ TEST(Scoring, DropBonusIsRoundedHalfToEvenAndStopsAtTheLimit) {
     int expected;
   };
   const std::vector<Case> cases{
-      {10, 4, 10},   {11, 4, 12},         {0, 12, 2},         {0, 20, 2},
-      {0, 0, 0},     {5, 3, 5},           {5, 5, 6},          {0, 28, 4},
+      {10, 4, 10},       {11, 4, 12},        {0, 12, 2},         {0, 20, 2},
+      {0, 0, 0},         {5, 3, 5},          {5, 5, 6},          {0, 28, 4},
       {32766, 4, 32766}, {32767, 20, 32767}, {32765, 20, 32767}, {32760, 60, 32767},
   };
   for (const Case& c : cases) {

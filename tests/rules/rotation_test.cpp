@@ -1,11 +1,12 @@
 // Turning the current piece: pivots, wall shifts, and the floor and overlap
 // refusals.
+#include "rules/rotation.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "rules/rotation.h"
 #include "rules/shapes.h"
 #include "tests/support/fixtures.h"
 
@@ -49,9 +50,15 @@ struct WallCase {
 TEST(Canturn, PushesPiecesBackInsideTheWalls) {
   const std::vector<WallCase> cases{
       {"bar in column 9: two cells back from column 11",
-       7, 1, {9, 5}, {{9, 7}, {8, 7}, {7, 7}, {6, 7}}},
+       7,
+       1,
+       {9, 5},
+       {{9, 7}, {8, 7}, {7, 7}, {6, 7}}},
       {"bar in column 8: one cell back from column 10",
-       7, 1, {8, 5}, {{9, 7}, {8, 7}, {7, 7}, {6, 7}}},
+       7,
+       1,
+       {8, 5},
+       {{9, 7}, {8, 7}, {7, 7}, {6, 7}}},
       {"bar in column 0: one cell right", 7, 1, {0, 5}, {{3, 7}, {2, 7}, {1, 7}, {0, 7}}},
       {"bar in the middle turns about square 3", 7, 1, {4, 5}, {{6, 7}, {5, 7}, {4, 7}, {3, 7}}},
       {"horizontal bar back to its column", 7, 2, {6, 7}, {{4, 5}, {4, 6}, {4, 7}, {4, 8}}},

@@ -1,4 +1,6 @@
 // The shape table and the birth of pieces.
+#include "rules/shapes.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -6,7 +8,6 @@
 #include <map>
 #include <set>
 
-#include "rules/shapes.h"
 #include "tests/support/fixtures.h"
 
 namespace morvane::testing {
@@ -42,18 +43,17 @@ TEST_P(Spawn, LaysOutTheTypeAboveTheWellInStateOne) {
   EXPECT_EQ(generator.seeds.size(), 1U);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllTypes, Spawn,
-    ::testing::Values(SpawnCase{1, {{4, -3}, {4, -2}, {4, -1}, {5, -1}}},
-                      SpawnCase{2, {{4, -2}, {5, -2}, {4, -1}, {5, -1}}},
-                      SpawnCase{3, {{4, -3}, {4, -2}, {4, -1}, {3, -1}}},
-                      SpawnCase{4, {{4, -3}, {4, -2}, {5, -2}, {5, -1}}},
-                      SpawnCase{5, {{4, -3}, {4, -2}, {3, -2}, {3, -1}}},
-                      SpawnCase{6, {{4, -3}, {4, -2}, {5, -2}, {3, -2}}},
-                      SpawnCase{7, {{4, -4}, {4, -3}, {4, -2}, {4, -1}}}),
-    [](const ::testing::TestParamInfo<SpawnCase>& info) {
-      return "Type" + std::to_string(info.param.kind);
-    });
+INSTANTIATE_TEST_SUITE_P(AllTypes, Spawn,
+                         ::testing::Values(SpawnCase{1, {{4, -3}, {4, -2}, {4, -1}, {5, -1}}},
+                                           SpawnCase{2, {{4, -2}, {5, -2}, {4, -1}, {5, -1}}},
+                                           SpawnCase{3, {{4, -3}, {4, -2}, {4, -1}, {3, -1}}},
+                                           SpawnCase{4, {{4, -3}, {4, -2}, {5, -2}, {5, -1}}},
+                                           SpawnCase{5, {{4, -3}, {4, -2}, {3, -2}, {3, -1}}},
+                                           SpawnCase{6, {{4, -3}, {4, -2}, {5, -2}, {3, -2}}},
+                                           SpawnCase{7, {{4, -4}, {4, -3}, {4, -2}, {4, -1}}}),
+                         [](const ::testing::TestParamInfo<SpawnCase>& info) {
+                           return "Type" + std::to_string(info.param.kind);
+                         });
 
 TEST(Spawn, NeverChecksForRoom) {
   State s = newstate();
@@ -137,9 +137,9 @@ std::set<Cell> normalised(std::vector<Cell> cells) {
   const int left = std::min_element(cells.begin(), cells.end(), [](Cell a, Cell b) {
                      return a.column < b.column;
                    })->column;
-  const int top =
-      std::min_element(cells.begin(), cells.end(), [](Cell a, Cell b) { return a.row < b.row; })
-          ->row;
+  const int top = std::min_element(cells.begin(), cells.end(), [](Cell a, Cell b) {
+                    return a.row < b.row;
+                  })->row;
   std::set<Cell> set;
   for (const Cell& c : cells) set.insert({c.column - left, c.row - top});
   return set;

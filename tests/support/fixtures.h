@@ -43,7 +43,9 @@ class ScriptedGenerator final : public Generator {
 };
 
 // The draw that makes a spawn choose type `kind`.
-constexpr double drawfor(int kind) { return (kind - 0.5) / piecetypes; }
+constexpr double drawfor(int kind) {
+  return (kind - 0.5) / piecetypes;
+}
 
 struct Cell {
   int column;

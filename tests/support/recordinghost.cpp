@@ -68,6 +68,7 @@ RecordingHost::RecordingHost()
 
 void RecordingHost::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
   calls.push_back(testing::fillrect(x1, y1, x2, y2, colour));
+  if (!painting) return;
   const auto [left, right] = std::minmax(topixels(x1), topixels(x2));
   const auto [top, bottom] = std::minmax(topixels(y1), topixels(y2));
   for (int py = std::max(top, 0); py <= std::min(bottom, picture.height() - 1); ++py) {
@@ -79,6 +80,7 @@ void RecordingHost::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
 
 void RecordingHost::drawline(int x1, int y1, int x2, int y2, Colour colour) {
   calls.push_back(testing::drawline(x1, y1, x2, y2, colour));
+  if (!painting) return;
   // Bresenham from end to end, both ends included.
   int px = topixels(x1), py = topixels(y1);
   const int ex = topixels(x2), ey = topixels(y2);
@@ -142,9 +144,8 @@ std::vector<Call> RecordingHost::callsof(Op op) const {
 
 std::vector<Call> RecordingHost::drawing() const {
   std::vector<Call> found;
-  std::copy_if(calls.begin(), calls.end(), std::back_inserter(found), [](const Call& call) {
-    return call.op == Op::fillrect || call.op == Op::drawline;
-  });
+  std::copy_if(calls.begin(), calls.end(), std::back_inserter(found),
+               [](const Call& call) { return call.op == Op::fillrect || call.op == Op::drawline; });
   return found;
 }
 

@@ -80,6 +80,8 @@ class RecordingHost final : public Host {
   std::string Label6;
   bool timer = true;
   bool ended = false;
+  // Whether drawing calls are painted into the picture as well as kept.
+  bool painting = true;
   // Runs inside messagebox, while the message is open.
   std::function<void(const std::string&)> onmessage;
 };
