@@ -15,17 +15,11 @@ namespace morvane {
 Formmain::Formmain(Host& host, Clock& clock, Generator& generator)
     : host_(host), screen_(host), chance_{clock, generator} {}
 
-void Formmain::load() {
-  newgame();
-}
+void Formmain::load() { newgame(); }
 
-void Formmain::resized() {
-  resize_ = true;
-}
+void Formmain::resized() { resize_ = true; }
 
-void Formmain::unload() {
-  host_.endprogram();
-}
+void Formmain::unload() { host_.endprogram(); }
 
 void Formmain::newgame() {
   host_.repaint();
@@ -42,9 +36,7 @@ void Formmain::newgame() {
   host_.setcaption(Label::Label6, std::string(layout::helptext));
 }
 
-bool Formmain::control() {
-  return Control(s_, screen_, chance_);
-}
+bool Formmain::control() { return Control(s_, screen_, chance_); }
 
 void Formmain::fall() {
   clear(host_, s_);

@@ -30,9 +30,7 @@ void display(Host& host, const State& s) {
   piece(host, s, rgb(p.r, p.g, p.b));
 }
 
-void clear(Host& host, const State& s) {
-  piece(host, s, black);
-}
+void clear(Host& host, const State& s) { piece(host, s, black); }
 
 void fill(Host& host, const State& s, int rd, int gr, int bl, int j) {
   const Piece& p = current(s);

@@ -48,13 +48,9 @@ bool atrightwall(const State& s) {
   return anysquare(s, [&](int x, int) { return x + s.cell == s.wellleft + wellcolumns * s.cell; });
 }
 
-bool blockedleft(const State& s) {
-  return blockbeside(s, -s.cell);
-}
+bool blockedleft(const State& s) { return blockbeside(s, -s.cell); }
 
-bool blockedright(const State& s) {
-  return blockbeside(s, s.cell);
-}
+bool blockedright(const State& s) { return blockbeside(s, s.cell); }
 
 bool Control(State& s, Screen& screen, Chance chance) {
   const int floor = s.welltop + wellrows * s.cell;

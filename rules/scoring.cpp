@@ -20,9 +20,7 @@ double roundhalfeven(double value) {
 
 }  // namespace
 
-void addpoints(State& s, int points) {
-  setscore(s, static_cast<double>(s.score) + points);
-}
+void addpoints(State& s, int points) { setscore(s, static_cast<double>(s.score) + points); }
 
 void adddropbonus(State& s, float dropbonus) {
   // The sum is exact in double: the bonus is a whole number of eighths.

@@ -47,19 +47,13 @@ constexpr int spawnrows(int kind) {
   }
 }
 
-int scaled(double u, int range) {
-  return static_cast<int>(std::floor(u * range));
-}
+int scaled(double u, int range) { return static_cast<int>(std::floor(u * range)); }
 
 }  // namespace
 
-const Shape& shapeof(int kind, int turn) {
-  return shapes[kind - 1][turn - 1];
-}
+const Shape& shapeof(int kind, int turn) { return shapes[kind - 1][turn - 1]; }
 
-int turnsof(int kind) {
-  return turnsbykind[kind - 1];
-}
+int turnsof(int kind) { return turnsbykind[kind - 1]; }
 
 void buildshape(State& s) {
   const Shape& shape = shapeof(s.kind, s.turn);

@@ -62,17 +62,13 @@ struct State {
 
 inline constexpr std::int16_t scoremax = 32767;
 
-inline Piece& current(State& s) {
-  return s.pieces[static_cast<std::size_t>(s.kind - 1)];
-}
+inline Piece& current(State& s) { return s.pieces[static_cast<std::size_t>(s.kind - 1)]; }
 inline const Piece& current(const State& s) {
   return s.pieces[static_cast<std::size_t>(s.kind - 1)];
 }
 
 // Narrows a coordinate or colour to the 16-bit fields of the state. Every value
 // stored there stays within a few thousand twips of the well.
-constexpr std::int16_t to16(int value) {
-  return static_cast<std::int16_t>(value);
-}
+constexpr std::int16_t to16(int value) { return static_cast<std::int16_t>(value); }
 
 }  // namespace morvane

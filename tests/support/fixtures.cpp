@@ -21,15 +21,9 @@ State newstate() {
   return s;
 }
 
-int xof(const State& s, int column) {
-  return s.wellleft + column * s.cell;
-}
-int yof(const State& s, int row) {
-  return s.welltop + row * s.cell;
-}
-int columnof(const State& s, int x) {
-  return (x - s.wellleft) / s.cell;
-}
+int xof(const State& s, int column) { return s.wellleft + column * s.cell; }
+int yof(const State& s, int row) { return s.welltop + row * s.cell; }
+int columnof(const State& s, int x) { return (x - s.wellleft) / s.cell; }
 int rowof(const State& s, int y) {
   const int offset = y - s.welltop;
   return offset >= 0 ? offset / s.cell : -((-offset + s.cell - 1) / s.cell);

@@ -43,9 +43,7 @@ class ScriptedGenerator final : public Generator {
 };
 
 // The draw that makes a spawn choose type `kind`.
-constexpr double drawfor(int kind) {
-  return (kind - 0.5) / piecetypes;
-}
+constexpr double drawfor(int kind) { return (kind - 0.5) / piecetypes; }
 
 struct Cell {
   int column;
