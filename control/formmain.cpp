@@ -38,10 +38,17 @@ void Formmain::newgame() {
 
 bool Formmain::control() { return Control(s_, screen_, chance_); }
 
-void Formmain::fall() {
-  clear(host_, s_);
+void Formmain::movesquares(int dx, int dy) {
   Piece& p = current(s_);
-  for (auto& y : p.y) y = to16(y + s_.cell);
+  for (int i = 0; i < squares; ++i) {
+    p.x[i] = to16(p.x[i] + dx);
+    p.y[i] = to16(p.y[i] + dy);
+  }
+}
+
+void Formmain::step(int dx, int dy) {
+  clear(host_, s_);
+  movesquares(dx, dy);
   display(host_, s_);
 }
 
@@ -52,7 +59,7 @@ void Formmain::tick() {
   }
   // A piece that has just come to rest stays movable until the next tick locks it.
   if (control()) return;
-  fall();
+  step(0, s_.cell);
 }
 
 void Formmain::keydown(int keycode, int /*shift*/) {
@@ -95,16 +102,12 @@ void Formmain::keydown(int keycode, int /*shift*/) {
 
 void Formmain::moveright() {
   if (atrightwall(s_) || blockedright(s_)) return;
-  clear(host_, s_);
-  for (auto& x : current(s_).x) x = to16(x + s_.cell);
-  display(host_, s_);
+  step(s_.cell, 0);
 }
 
 void Formmain::moveleft() {
   if (atleftwall(s_) || blockedleft(s_)) return;
-  clear(host_, s_);
-  for (auto& x : current(s_).x) x = to16(x - s_.cell);
-  display(host_, s_);
+  step(-s_.cell, 0);
 }
 
 void Formmain::turn() {
@@ -119,8 +122,7 @@ void Formmain::turn() {
 void Formmain::softdrop() {
   clear(host_, s_);
   if (control()) return;  // locked where it stood, and drawn there
-  Piece& p = current(s_);
-  for (auto& y : p.y) y = to16(y + s_.cell);
+  movesquares(0, s_.cell);
   display(host_, s_);
   // A piece that has now come to rest locks in this same press.
   control();
@@ -129,7 +131,7 @@ void Formmain::softdrop() {
 void Formmain::harddrop() {
   float dropbonus = 0;
   while (!control()) {
-    fall();
+    step(0, s_.cell);
     dropbonus += bonusperrow;
   }
   adddropbonus(s_, dropbonus);

@@ -43,7 +43,10 @@ class Formmain {
  private:
   void newgame();
   bool control();
-  void fall();
+  // Moves the current piece by dx, dy twips, without drawing.
+  void movesquares(int dx, int dy);
+  // Erases the current piece, moves it and draws it again.
+  void step(int dx, int dy);
   void moveright();
   void moveleft();
   void turn();
