@@ -1,0 +1,110 @@
+// The ways the program ends, each in a child process of its own (a death test
+// runs this binary afresh): Esc, closing the window, and the "GAME OVER"
+// message once dismissed. Each must end with status 0 and nothing after it.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cstdlib>
+
+#include "tests/display/qtsupport.h"
+
+namespace morvane::testing {
+namespace {
+
+using ::testing::ExitedWithCode;
+
+// Statuses by which a child tells what went wrong.
+enum Failure { carriedon = 1, tickwhileopen = 2, notheld = 3, nobox = 4, timedout = 5 };
+
+TEST(EndingDeathTest, EscEndsTheProgramWithStatusZero) {
+  EXPECT_EXIT(
+      {
+        Game game;
+        game.window.show();
+        QTest::keyClick(&game.window, Qt::Key_Escape);
+        std::_Exit(carriedon);
+      },
+      ExitedWithCode(0), "");
+}
+
+TEST(EndingDeathTest, EscEndsAPausedGameToo) {
+  EXPECT_EXIT(
+      {
+        Game game;
+        game.window.show();
+        QTest::keyClick(&game.window, Qt::Key_P);
+        if (game.window.timerenabled()) std::_Exit(carriedon);
+        QTest::keyClick(&game.window, Qt::Key_Escape);
+        std::_Exit(carriedon);
+      },
+      ExitedWithCode(0), "");
+}
+
+TEST(EndingDeathTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
+  EXPECT_EXIT(
+      {
+        Game game;
+        game.window.show();
+        game.window.close();
+        std::_Exit(carriedon);
+      },
+      ExitedWithCode(0), "");
+}
+
+// A square piece in rows 0 and 1 on two blocks: its lock is in the top row.
+void restonthetop(State& s) {
+  place(s, 2, 1, {4, 0});
+  addblock(s, {4, 2});
+  addblock(s, {5, 2});
+}
+
+// Ends the child if a tick reaches the game while a box is open.
+void forbidtickswhileopen(Window& window) {
+  QObject::connect(&window, &Window::tick, [] {
+    if (QApplication::activeModalWidget() != nullptr) std::_Exit(tickwhileopen);
+  });
+}
+
+// A hard drop that ends the game opens the box inside the key press, while
+// Timer1 goes on firing.
+TEST(EndingDeathTest, GameOverByAKeyHoldsTicksBackAndEndsWithStatusZeroOnceDismissed) {
+  EXPECT_EXIT(
+      {
+        Game game;
+        game.window.show();
+        forbidtickswhileopen(game.window);
+        int firings = 0;
+        auto* timer = game.window.findChild<QTimer*>(QStringLiteral("Timer1"));
+        QObject::connect(timer, &QTimer::timeout, [&] {
+          if (QApplication::activeModalWidget() != nullptr) ++firings;
+        });
+        dismisslater(1100, [&](QMessageBox& box) {
+          if (box.text() != QStringLiteral("GAME OVER")) std::_Exit(nobox);
+          if (firings < 3) std::_Exit(notheld);
+        });
+        restonthetop(game.state());
+        QTest::keyClick(&game.window, Qt::Key_Space);
+        std::_Exit(carriedon);
+      },
+      ExitedWithCode(0), "");
+}
+
+// The lock of a tick opens the box inside the tick.
+TEST(EndingDeathTest, GameOverByATickEndsWithStatusZeroOnceDismissed) {
+  EXPECT_EXIT(
+      {
+        Game game;
+        game.window.show();
+        forbidtickswhileopen(game.window);
+        dismisslater(600, [&](QMessageBox& box) {
+          if (box.text() != QStringLiteral("GAME OVER")) std::_Exit(nobox);
+        });
+        restonthetop(game.state());
+        QTest::qWait(20000);
+        std::_Exit(timedout);
+      },
+      ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace morvane::testing

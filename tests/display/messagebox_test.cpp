@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "control/keys.h"
+#include "tests/display/qtsupport.h"
+
+namespace morvane::testing {
+namespace {
+
+// Counts the firings of Timer1 that happen while a modal box is open.
+int* countmodalfirings(Window& window) {
+  auto* firings = new int(0);
+  auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer1"));
+  QObject::connect(timer, &QTimer::timeout, &window, [firings] {
+    if (QApplication::activeModalWidget() != nullptr) ++*firings;
+  });
+  QObject::connect(&window, &QObject::destroyed, [firings] { delete firings; });
+  return firings;
+}
+
+TEST(MessageBox, IsModalTitledMorvaneWithTheTextOneOkButtonAndNoIcon) {
+  Window window;
+  window.show();
+  bool seen = false;
+  dismisslater(0, [&](QMessageBox& box) {
+    seen = true;
+    EXPECT_TRUE(box.isModal());
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Morvane"));
+    EXPECT_EQ(box.text(), QStringLiteral("GAME OVER"));
+    EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
+    EXPECT_TRUE(box.iconPixmap().isNull());
+    ASSERT_EQ(box.buttons().size(), 1);
+    EXPECT_EQ(box.standardButton(box.buttons().front()), QMessageBox::Ok);
+    EXPECT_TRUE(box.buttons().front()->icon().isNull());
+  });
+  window.messagebox("GAME OVER");
+  EXPECT_TRUE(seen);
+}
+
+TEST(MessageBox, NoTickOrKeyReachesTheGameWhileOpenAndThePieceFallsOnAfterwards) {
+  Game game;
+  game.window.show();
+  // The first piece has come into the well.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return current(game.state()).y[0] >= 0; }, 5000));
+
+  int ticks = 0, keys = 0;
+  QObject::connect(&game.window, &Window::tick, [&] {
+    if (QApplication::activeModalWidget() != nullptr) ++ticks;
+  });
+  QObject::connect(&game.window, &Window::keydown, [&](int, int) { ++keys; });
+  const int* firings = countmodalfirings(game.window);
+
+  const State before = game.state();
+  dismisslater(1100, [&](QMessageBox&) {
+    // Sent to the window itself, past Qt's blocking of input to it.
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Down, Qt::Key_Space, Qt::Key_P}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(&game.window, &press);
+    }
+    EXPECT_GE(*firings, 3) << "Timer1 fired while the box was open";
+    EXPECT_EQ(current(game.state()).x, current(before).x);
+    EXPECT_EQ(current(game.state()).y, current(before).y);
+    EXPECT_EQ(game.state().blockcount, before.blockcount);
+    EXPECT_TRUE(game.window.timerenabled());
+  });
+  game.window.messagebox("GAME OVER");
+  EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(keys, 0);
+
+  const int y = current(game.state()).y[0];
+  EXPECT_TRUE(QTest::qWaitFor([&] { return current(game.state()).y[0] > y; }, 5000));
+}
+
+}  // namespace
+}  // namespace morvane::testing

@@ -1,0 +1,65 @@
+// What the display tests share: the window wired to a real Formmain with a
+// scripted clock and generator, reading pixels of the window and of its
+// backing image, and dismissing the message box from inside its loop.
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "control/formmain.h"
+#include "display/host.h"
+#include "display/qt/window.h"
+#include "tests/support/fixtures.h"
+
+namespace morvane::testing {
+
+// The window with the game in it. Every spawn draws 0.5: type 4.
+struct Game {
+  Game() { connectgame(window, formmain); }
+  State& state() { return formmain.state(); }
+
+  Window window;
+  ScriptedClock clock;
+  ScriptedGenerator generator;
+  Formmain formmain{window, clock, generator};
+};
+
+inline Colour colourof(QRgb pixel) { return rgb(qRed(pixel), qGreen(pixel), qBlue(pixel)); }
+
+// The window as the player sees it, one pixel a logical pixel.
+inline QImage grabbed(QWidget& widget) {
+  QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  image.setDevicePixelRatio(1);
+  return image.scaled(widget.size());
+}
+
+// Once a message box is open, waits `holdms`, lets `inspect` look at it and
+// presses its OK button. Returns at once; the work happens in the box's loop.
+inline void dismisslater(int holdms, std::function<void(QMessageBox&)> inspect = {}) {
+  auto* poll = new QTimer;
+  auto* since = new QElapsedTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [=] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    if (!since->isValid()) since->start();
+    if (since->elapsed() < holdms) return;
+    poll->stop();
+    if (inspect) inspect(*box);
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+      ok->click();
+    } else {
+      box->reject();
+    }
+    poll->deleteLater();
+    delete since;
+  });
+  poll->start();
+}
+
+}  // namespace morvane::testing
