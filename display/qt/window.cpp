@@ -49,8 +49,10 @@ QRect span(int x1, int y1, int x2, int y2) {
 // through an unfilled one.
 class Shape final : public QWidget {
  public:
-  Shape(QWidget* parent, const layout::Rect& place, Colour border, std::optional<Colour> fill)
+  Shape(QWidget* parent, const char* name, const layout::Rect& place, Colour border,
+        std::optional<Colour> fill)
       : QWidget(parent), border_(qcolour(border)) {
+    setObjectName(QString::fromLatin1(name));
     if (fill) fill_ = qcolour(*fill);
     setGeometry(pixels(place));
     setFocusPolicy(Qt::NoFocus);
@@ -121,8 +123,8 @@ Window::Window() : timer_(new QTimer(this)) {
 
   matchratio();
 
-  new Shape(this, layout::Shape1, layout::Shape1border, std::nullopt);
-  new Shape(this, layout::Shape2, layout::Shape2border, layout::Shape2fill);
+  new Shape(this, "Shape1", layout::Shape1, layout::Shape1border, std::nullopt);
+  new Shape(this, "Shape2", layout::Shape2, layout::Shape2border, layout::Shape2fill);
   // Nine points at 96 dots per inch, fixed in pixels so that the five lines
   // fit the box whatever the screen's dots per inch.
   QFont help = gothic();
