@@ -6,7 +6,8 @@ Usage: play.py PROGRAM SCENARIO, where SCENARIO is
   play      a piece comes in and falls, Space drops it, P freezes and resumes
             the picture, N empties the well, Esc ends the program;
   gameover  hard drops stack the pieces to the top, "GAME OVER" shows in a
-            box titled "Morvane", and Return ends the program.
+            box titled "Morvane", and Return ends the program;
+  close     closing the window, as a window manager does, ends the program.
 
 Every wait polls for its condition up to a deadline; nothing relies on a
 fixed sleep being long enough.
@@ -19,6 +20,12 @@ import subprocess
 import sys
 import tempfile
 import time
+
+# The helper is imported from the source tree: leave no byte code there.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "scripts"))
+from x11 import X  # noqa: E402
 
 CAPTION = "モルヴェイン"
 COLUMNS, ROWS = 10, 20
@@ -294,9 +301,20 @@ def gameover(game):
     print(f"GAME OVER after {drops} hard drops; Return ended the program with status 0")
 
 
+def close(game):
+    # What the close button does: the window manager sends WM_DELETE_WINDOW.
+    poll("a piece in the well", lambda: game.shot().cells())
+    x = X(game.x.env["DISPLAY"])
+    x.delete_window(int(game.window))
+    x.close()
+    poll("the program to end after its window was closed", game.ended, deadline=5.0)
+    check(game.process.returncode == 0, f"ended with status {game.process.returncode}")
+    print("closing the window ended the program with status 0")
+
+
 def main():
     program, scenario = sys.argv[1], sys.argv[2]
-    scenarios = {"play": play, "gameover": gameover}
+    scenarios = {"play": play, "gameover": gameover, "close": close}
     with Xserver() as x:
         game = None
         try:
