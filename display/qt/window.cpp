@@ -154,29 +154,12 @@ void Window::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
 }
 
 void Window::drawline(int x1, int y1, int x2, int y2, Colour colour) {
-  int px = topixels(x1), py = topixels(y1);
-  const int ex = topixels(x2), ey = topixels(y2);
-  if (px == ex || py == ey) {
+  // The game's lines are all level or upright: one rectangle each.
+  if (topixels(x1) == topixels(x2) || topixels(y1) == topixels(y2)) {
     paint(span(x1, y1, x2, y2), colour);
     return;
   }
-  // Bresenham from end to end, both ends included.
-  const int dx = std::abs(ex - px), dy = -std::abs(ey - py);
-  const int sx = px < ex ? 1 : -1, sy = py < ey ? 1 : -1;
-  int error = dx + dy;
-  for (;;) {
-    paint(QRect(px, py, 1, 1), colour);
-    if (px == ex && py == ey) break;
-    const int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      px += sx;
-    }
-    if (twice <= dx) {
-      error += dx;
-      py += sy;
-    }
-  }
+  linepixels(x1, y1, x2, y2, [&](int x, int y) { paint(QRect(x, y, 1, 1), colour); });
 }
 
 void Window::paint(const QRect& area, Colour colour) {

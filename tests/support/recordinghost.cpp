@@ -1,7 +1,6 @@
 #include "tests/support/recordinghost.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "display/layout.h"
 #include "display/twips.h"
@@ -82,25 +81,7 @@ void RecordingHost::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
 void RecordingHost::drawline(int x1, int y1, int x2, int y2, Colour colour) {
   calls.push_back(testing::drawline(x1, y1, x2, y2, colour));
   if (!painting) return;
-  // Bresenham from end to end, both ends included.
-  int px = topixels(x1), py = topixels(y1);
-  const int ex = topixels(x2), ey = topixels(y2);
-  const int dx = std::abs(ex - px), dy = -std::abs(ey - py);
-  const int sx = px < ex ? 1 : -1, sy = py < ey ? 1 : -1;
-  int error = dx + dy;
-  for (;;) {
-    picture.set(px, py, colour);
-    if (px == ex && py == ey) break;
-    const int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      px += sx;
-    }
-    if (twice <= dx) {
-      error += dx;
-      py += sy;
-    }
-  }
+  linepixels(x1, y1, x2, y2, [&](int px, int py) { picture.set(px, py, colour); });
 }
 
 void RecordingHost::repaint() {
