@@ -34,28 +34,31 @@ class FixedClock final : public Clock {
   double now = 3600;
 };
 
-void BM_Tick(benchmark::State& state) {
+// A started game over the counting host.
+struct Game {
+  Game() { form.load(); }
   CountingHost host;
   FixedClock clock;
   TwisterGenerator generator;
-  Formmain form(host, clock, generator);
-  form.load();
+  Formmain form{host, clock, generator};
+};
+
+void BM_Tick(benchmark::State& state) {
+  Game game;
+  Formmain& form = game.form;
   for (auto _ : state) {
     form.tick();
     // Keep the piece in the air: the cost of a fall, not of a lock.
     if (form.state().blockcount > 0) form.keydown(vk::n, 0);
   }
-  state.counters["strokes/tick"] =
-      benchmark::Counter(static_cast<double>(host.strokes), benchmark::Counter::kAvgIterations);
+  state.counters["strokes/tick"] = benchmark::Counter(static_cast<double>(game.host.strokes),
+                                                      benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Tick);
 
 void BM_HardDropIntoAnEmptyWell(benchmark::State& state) {
-  CountingHost host;
-  FixedClock clock;
-  TwisterGenerator generator;
-  Formmain form(host, clock, generator);
-  form.load();
+  Game game;
+  Formmain& form = game.form;
   for (auto _ : state) {
     form.keydown(vk::space, 0);
     state.PauseTiming();
@@ -101,11 +104,8 @@ void BM_RandomGame(benchmark::State& state) {
   std::mt19937_64 dice(7);
   long events = 0;
   for (auto _ : state) {
-    CountingHost host;
-    FixedClock clock;
-    TwisterGenerator generator;
-    Formmain form(host, clock, generator);
-    form.load();
+    Game game;
+    Formmain& form = game.form;
     constexpr int keys[] = {0, 0, 0, vk::left, vk::right, vk::up, vk::down, vk::space};
     try {
       for (int n = 0; n < 20000; ++n, ++events) {
