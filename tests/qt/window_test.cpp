@@ -10,7 +10,7 @@
 
 #include "control/keys.h"
 #include "display/layout.h"
-#include "tests/display/qtsupport.h"
+#include "tests/qt/qtsupport.h"
 
 namespace morvane::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <cmath>
 
-#include "tests/display/qtsupport.h"
+#include "tests/qt/qtsupport.h"
 
 namespace morvane::testing {
 namespace {

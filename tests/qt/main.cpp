@@ -1,4 +1,4 @@
-// The display tests run inside one QApplication, made once the tests start so
+// The Qt tests run inside one QApplication, made once the tests start so
 // that listing them needs no platform.
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ class Application final : public ::testing::Environment {
  public:
   void SetUp() override {
     static int argc = 1;
-    static char name[] = "display_tests";
+    static char name[] = "qt_tests";
     static char* argv[] = {name, nullptr};
     application_ = std::make_unique<QApplication>(argc, argv);
   }

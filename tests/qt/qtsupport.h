@@ -1,4 +1,4 @@
-// What the display tests share: the window wired to a real Formmain with a
+// What the Qt tests share: the window wired to a real Formmain with a
 // scripted clock and generator, reading pixels of the window and of its
 // backing image, and dismissing the message box from inside its loop.
 #pragma once

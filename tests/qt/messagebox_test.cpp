@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "control/keys.h"
-#include "tests/display/qtsupport.h"
+#include "tests/qt/qtsupport.h"
 
 namespace morvane::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "tests/display/qtsupport.h"
+#include "tests/qt/qtsupport.h"
 
 namespace morvane::testing {
 namespace {
