@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the game; afterwards build/morvane is the program.
+# The run command: sets up, builds the program alone into build/ (preset
+# "run") and starts it with the arguments given; afterwards build/morvane is
+# the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/guard.sh
+guard_tree run.sh build
 scripts/setup.sh run
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --target morvane
+cmake --preset run >/dev/null
+cmake --build --preset run
 exec build/morvane "$@"

@@ -3,9 +3,11 @@
 # to either side and the next one falling.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/guard.sh
+guard_tree screenshot.sh build
 scripts/setup.sh test
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target morvane
+cmake --preset run >/dev/null
+cmake --build --preset run
 source scripts/xvfb.sh
 start_x
 

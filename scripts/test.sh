@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Sets up, builds with warnings as errors, and runs every test through CTest.
+# The test command: sets up, then runs the steps below in order; the first that
+# fails stops it with its status. Each step works in a build folder of its own,
+# so the run command's build/ is never touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/guard.sh
+guard_tree test.sh build-test
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "set-up: the Debian packages of the tests"
 scripts/setup.sh test
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_WERROR=ON -DMORVANE_TESTS=ON
-cmake --build build
-ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)"
+
+step "build: preset test in build-test/, warnings as errors"
+cmake --preset test >/dev/null
+cmake --build --preset test
+
+step "tests: every test of build-test/ through CTest"
+ctest --preset test -j "$(nproc)"
