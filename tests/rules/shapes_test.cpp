@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <set>
 
 #include "tests/support/fixtures.h"
@@ -19,6 +20,10 @@ struct SpawnCase {
   int kind;
   std::vector<Cell> cells;
 };
+
+// CTest shows each case's value beside its name: print the type, not the bytes
+// of the vector, which change from build to build.
+void PrintTo(const SpawnCase& c, std::ostream* out) { *out << "type " << c.kind; }
 
 class Spawn : public ::testing::TestWithParam<SpawnCase> {};
 
