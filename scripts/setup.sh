@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Morvane need,
 # skipping those already present. Runs apt-get directly as root, through sudo
-# otherwise. Usage: scripts/setup.sh [run|test|bench]   (default: run)
+# otherwise. Usage: scripts/setup.sh [run|test|bench|icons]   (default: run)
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libqt6svg6 fonts-ipafont-gothic)
 test_packages=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils imagemagick python3)
 bench_packages=(time)
+icon_packages=(librsvg2-bin)
 
 wanted=("${build_packages[@]}")
 case "${1:-run}" in
   test) wanted+=("${test_packages[@]}") ;;
   bench) wanted+=("${test_packages[@]}" "${bench_packages[@]}") ;;
+  icons) wanted=("${icon_packages[@]}") ;;
 esac
 
 missing=()

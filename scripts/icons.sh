@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Renders packaging/morvane.svg into the PNG sizes of the hicolor icon theme,
+# packaging/icons/hicolor/NxN/apps/morvane.png, which are committed: run it
+# again after changing the SVG. Needs Debian's librsvg2-bin (rsvg-convert).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+command -v rsvg-convert >/dev/null || scripts/setup.sh icons
+for size in 16 22 24 32 48 64 128 256; do
+  folder=packaging/icons/hicolor/${size}x${size}/apps
+  mkdir -p "$folder"
+  rsvg-convert --width "$size" --height "$size" --output "$folder/morvane.png" packaging/morvane.svg
+  echo "wrote $folder/morvane.png"
+done
