@@ -1,13 +1,98 @@
-// Morvane: opens the window Formmain and runs the game in it until it ends.
+// Morvane: reads its command line, opens the window Formmain and runs the game
+// in it until it ends.
 #include <QApplication>
+#include <QByteArray>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "control/commandline.h"
 #include "control/formmain.h"
 #include "display/qt/window.h"
 #include "rules/chance.h"
 
+namespace {
+
+// Qt's messages while the application connects to the window system are held
+// back: where that fails, Qt would abort with advice to reinstall; the program
+// says instead in one line what is missing, and ends with status 1.
+struct Held {
+  QtMsgType type;
+  QByteArray category;
+  QString text;
+};
+std::vector<Held> held;
+QtMessageHandler passon = nullptr;
+
+std::string described(const char* variable) {
+  const QByteArray value = qgetenv(variable);
+  if (value.isEmpty()) return std::string(variable) + " unset";
+  return std::string(variable) + "=\"" + value.toStdString() + "\"";
+}
+
+void holdstartupmessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg) {
+    held.push_back({type, QByteArray(context.category), text});
+    return;
+  }
+  bool nodisplay =
+      qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  for (const Held& message : held)
+    nodisplay = nodisplay || message.text.contains(QStringLiteral("connect to display")) ||
+                message.text.contains(QStringLiteral("wl_display"));
+  std::string line;
+  if (nodisplay) {
+    line = "morvane: needs a graphical session, but no display is reachable (" +
+           described("DISPLAY") + ", " + described("WAYLAND_DISPLAY") + ")";
+  } else {
+    line =
+        "morvane: cannot open its window: " + text.section(QLatin1Char('\n'), 0, 0).toStdString();
+  }
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+  // Qt is half set up: end here, running no destructor.
+  std::_Exit(1);
+}
+
+// Connected: Qt's held messages go out as they would have.
+void passonheldmessages() {
+  qInstallMessageHandler(passon);
+  for (const Held& message : held)
+    qt_message_output(message.type,
+                      QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
+                      message.text);
+  held.clear();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const morvane::Commandline commandline = morvane::readcommandline(arguments);
+  switch (commandline.action) {
+    case morvane::Commandline::help:
+      std::fputs(morvane::usage().c_str(), stdout);
+      return 0;
+    case morvane::Commandline::version:
+      std::puts(morvane::versionline().c_str());
+      return 0;
+    case morvane::Commandline::error:
+      std::fprintf(stderr, "%s\n", commandline.message.c_str());
+      return 2;
+    case morvane::Commandline::play:
+      break;
+  }
+
+  passon = qInstallMessageHandler(holdstartupmessage);
   QApplication application(argc, argv);
+  passonheldmessages();
   QApplication::setApplicationName(QStringLiteral("morvane"));
+  QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
+  // The desktop entry's id: how a Wayland shell finds the window's icon and name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("morvane"));
 
   morvane::Window window;
   morvane::SystemClock clock;

@@ -161,9 +161,9 @@ def lowest(cells):
 class Game:
     """The program running in the X server, its window found and focused."""
 
-    def __init__(self, x, program):
+    def __init__(self, x, program, *arguments, env=None):
         self.x = x
-        self.process = subprocess.Popen([program], env=x.env)
+        self.process = subprocess.Popen([program, *arguments], env=env or x.env)
         self.window = poll("the window titled " + CAPTION, lambda: x.find(CAPTION))
         width, height, _ = self.x.screenshot(self.window)
         check((width, height) == (573, 422), f"client area {width}×{height}")

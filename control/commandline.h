@@ -1,0 +1,29 @@
+// The program's command line, read before the window system is touched, so
+// that --help, --version and a mistyped option work without a display. The
+// options of Qt itself (-platform, -style, ...) pass through to Qt; no option
+// changes the game.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvane {
+
+struct Commandline {
+  enum Action { play, help, version, error };
+  Action action = play;
+  // For error: the one line to print on the standard error stream.
+  std::string message;
+};
+
+// Reads the arguments after the program's name, left to right: the first
+// --help, --version or bad argument decides; otherwise the game is played.
+Commandline readcommandline(const std::vector<std::string_view>& arguments);
+
+// What --help prints: the usage and the keys, as in the manual page.
+std::string usage();
+// What --version prints: "morvane" and the version.
+std::string versionline();
+
+}  // namespace morvane
