@@ -8,6 +8,8 @@
 #include "control/formmain.h"
 #include "control/keys.h"
 #include "rules/lines.h"
+#include "rules/start.h"
+#include "rules/systemchance.h"
 
 namespace morvane {
 namespace {
@@ -75,20 +77,23 @@ class NullScreen final : public Screen {
   void test(const State&, int) override { ++drawn; }
   void wipewell(const State&) override {}
   void showscore(const State&) override {}
-  [[noreturn]] void gameover() override { throw CountingHost::Ended{}; }
   long drawn = 0;
 };
 
 void BM_ClearFourRowsUnderAFullHeap(benchmark::State& state) {
   // Rows 1..15 hold nine blocks each, rows 16..19 are full: the largest clear.
   State full;
-  full.cell = 300;
-  full.wellleft = 2500;
-  for (int row = 1; row < 20; ++row) {
-    for (int column = 0; column < 10; ++column) {
-      if (row < 16 && column == row % 10) continue;
-      full.blocks[full.blockcount++] =
-          Block{to16(2500 + 300 * column), to16(300 * row), true, 100, 150, 200};
+  startvalues(full);
+  for (int row = 1; row < wellrows; ++row) {
+    for (int column = 0; column < wellcolumns; ++column) {
+      if (row < 16 && column == row % wellcolumns) continue;
+      full.blocks[static_cast<std::size_t>(full.blockcount++)] =
+          Block{to16(full.wellleft + full.cell * column),
+                to16(full.welltop + full.cell * row),
+                true,
+                100,
+                150,
+                200};
     }
   }
   NullScreen screen;

@@ -9,6 +9,7 @@
 #include "rules/rotation.h"
 #include "rules/scoring.h"
 #include "rules/shapes.h"
+#include "rules/start.h"
 
 namespace morvane {
 
@@ -23,20 +24,23 @@ void Formmain::unload() { host_.endprogram(); }
 
 void Formmain::newgame() {
   host_.repaint();
-  for (int kind = 1; kind <= piecetypes; ++kind) {
-    s_.pieces[kind - 1].turns = to16(turnsof(kind));
-  }
-  s_.cell = 300;
-  s_.blockcount = 0;
-  s_.wellleft = 2500;
-  s_.welltop = 0;
-  s_.score = 0;
+  startvalues(s_);
   newbrix(s_, chance_);
   display(host_, s_);
   host_.setcaption(Label::Label6, std::string(layout::helptext));
 }
 
-bool Formmain::control() { return Control(s_, screen_, chance_); }
+bool Formmain::landed() {
+  const Landing landing = Control(s_, screen_, chance_);
+  if (landing == Landing::falling) return false;
+  if (landing == Landing::gameover) gameover();
+  return true;
+}
+
+void Formmain::gameover() {
+  host_.messagebox("GAME OVER");
+  host_.endprogram();
+}
 
 void Formmain::movesquares(int dx, int dy) {
   Piece& p = current(s_);
@@ -58,7 +62,7 @@ void Formmain::tick() {
     resize_ = false;
   }
   // A piece that has just come to rest stays movable until the next tick locks it.
-  if (control()) return;
+  if (landed()) return;
   step(0, s_.cell);
 }
 
@@ -121,16 +125,16 @@ void Formmain::turn() {
 
 void Formmain::softdrop() {
   clear(host_, s_);
-  if (control()) return;  // locked where it stood, and drawn there
+  if (landed()) return;  // locked where it stood, and drawn there
   movesquares(0, s_.cell);
   display(host_, s_);
   // A piece that has now come to rest locks in this same press.
-  control();
+  landed();
 }
 
 void Formmain::harddrop() {
   float dropbonus = 0;
-  while (!control()) {
+  while (!landed()) {
     step(0, s_.cell);
     dropbonus += bonusperrow;
   }

@@ -42,7 +42,12 @@ class Formmain {
 
  private:
   void newgame();
-  bool control();
+  // Locks the current piece if it rests; true if it no longer falls. A lock
+  // that ends the game shows "GAME OVER" and ends the program, which does not
+  // return.
+  bool landed();
+  // Shows "GAME OVER", and when the player dismisses it ends the program.
+  void gameover();
   // Moves the current piece by dx, dy twips, without drawing.
   void movesquares(int dx, int dy);
   // Erases the current piece, moves it and draws it again.

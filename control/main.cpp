@@ -12,7 +12,7 @@
 #include "control/commandline.h"
 #include "control/formmain.h"
 #include "display/qt/window.h"
-#include "rules/chance.h"
+#include "rules/systemchance.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "display/hostscreen.h"
 
-#include <cstdlib>
-
 #include "display/drawing.h"
 #include "display/layout.h"
 
@@ -14,12 +12,5 @@ void HostScreen::test(const State& s, int i) { morvane::test(host_, s, i); }
 void HostScreen::wipewell(const State& s) { morvane::wipewell(host_, s); }
 
 void HostScreen::showscore(const State& s) { morvane::showscore(host_, s); }
-
-void HostScreen::gameover() {
-  host_.messagebox("GAME OVER");
-  host_.endprogram();
-  // endprogram never returns; a host that did would let a half-locked piece play on.
-  std::abort();
-}
 
 }  // namespace morvane

@@ -1,5 +1,4 @@
-// The rules' Screen over a Host: block drawing, the score label, and the
-// "GAME OVER" message followed by the end of the program.
+// The rules' Screen over a Host: block drawing and the score label.
 #pragma once
 
 #include "display/host.h"
@@ -15,7 +14,6 @@ class HostScreen final : public Screen {
   void test(const State& s, int i) override;
   void wipewell(const State& s) override;
   void showscore(const State& s) override;
-  [[noreturn]] void gameover() override;
 
  private:
   Host& host_;

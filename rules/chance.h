@@ -1,11 +1,8 @@
 // The two sources of chance behind every spawn: a time-of-day clock and a
 // uniform random generator that is reseeded from it at each spawn. The rules
-// take both as interfaces so that a test can script them; the real ones are
-// below.
+// take both as interfaces so that a test can script them; the program's own
+// are in rules/systemchance.h.
 #pragma once
-
-#include <cstdint>
-#include <random>
 
 namespace morvane {
 
@@ -37,22 +34,6 @@ class Generator {
 struct Chance {
   Clock& clock;
   Generator& generator;
-};
-
-// The local time of day from the system clock, to the microsecond.
-class SystemClock final : public Clock {
- public:
-  double secondssincemidnight() override;
-};
-
-// A Mersenne Twister seeded with the microseconds of the given time.
-class TwisterGenerator final : public Generator {
- public:
-  void reseed(double seconds) override;
-  double uniform() override;
-
- private:
-  std::mt19937_64 engine_;
 };
 
 }  // namespace morvane

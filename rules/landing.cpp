@@ -6,10 +6,10 @@
 namespace morvane {
 namespace {
 
-bool anysquare(const State& s, auto&& test) {
+bool anysquare(const State& s, auto&& holds) {
   const Piece& p = current(s);
-  for (int i = 0; i < squares; ++i) {
-    if (test(p.x[i], p.y[i])) return true;
+  for (std::size_t i = 0; i < squares; ++i) {
+    if (holds(p.x[i], p.y[i])) return true;
   }
   return false;
 }
@@ -26,16 +26,17 @@ bool blockbeside(const State& s, int dx) {
 // Appends the current piece to `blocks` and finishes the lock. With the
 // top-row test, a square in row 0 ends the game where it is found, squares
 // before it already appended.
-void lock(State& s, Screen& screen, Chance chance, bool toprowtest) {
+Landing lock(State& s, Screen& screen, Chance chance, bool toprowtest) {
   const Piece& p = current(s);
-  for (int k = 0; k < squares; ++k) {
-    if (toprowtest && p.y[k] == s.welltop) screen.gameover();
-    s.blocks[s.blockcount] = Block{p.x[k], p.y[k], true, p.r, p.g, p.b};
+  for (std::size_t k = 0; k < squares; ++k) {
+    if (toprowtest && p.y[k] == s.welltop) return Landing::gameover;
+    s.blocks[static_cast<std::size_t>(s.blockcount)] = Block{p.x[k], p.y[k], true, p.r, p.g, p.b};
     ++s.blockcount;
   }
   screen.display(s);
   control2(s, screen);
   newbrix(s, chance);
+  return Landing::locked;
 }
 
 }  // namespace
@@ -52,11 +53,10 @@ bool blockedleft(const State& s) { return blockbeside(s, -s.cell); }
 
 bool blockedright(const State& s) { return blockbeside(s, s.cell); }
 
-bool Control(State& s, Screen& screen, Chance chance) {
+Landing Control(State& s, Screen& screen, Chance chance) {
   const int floor = s.welltop + wellrows * s.cell;
   if (anysquare(s, [&](int, int y) { return y + s.cell == floor; })) {
-    lock(s, screen, chance, false);
-    return true;
+    return lock(s, screen, chance, false);
   }
   const bool supported = anysquare(s, [&](int x, int y) {
     for (int j = 0; j < s.blockcount; ++j) {
@@ -64,11 +64,8 @@ bool Control(State& s, Screen& screen, Chance chance) {
     }
     return false;
   });
-  if (supported) {
-    lock(s, screen, chance, true);
-    return true;
-  }
-  return false;
+  if (supported) return lock(s, screen, chance, true);
+  return Landing::falling;
 }
 
 }  // namespace morvane

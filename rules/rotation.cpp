@@ -7,7 +7,7 @@ namespace {
 
 // Where square 1 moves, in cells, when a piece enters a rotation state.
 Offset pivotshift(int kind, int newturn) {
-  if (kind == 7) return newturn == 1 ? Offset{-2, -2} : Offset{2, 2};
+  if (kind == barkind) return newturn == 1 ? Offset{-2, -2} : Offset{2, 2};
   switch (newturn) {
     case 1:
       return {1, -1};
@@ -23,7 +23,7 @@ Offset pivotshift(int kind, int newturn) {
 }  // namespace
 
 bool canturn(State& s) {
-  if (s.kind == 2) return false;
+  if (s.kind == squarekind) return false;
 
   const Piece& p = current(s);
   const Offset shift = pivotshift(s.kind, s.turn);

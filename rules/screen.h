@@ -1,7 +1,6 @@
 // What the rules need of the window they run in. A lock draws the locked piece,
-// a line clear wipes the well, redraws every surviving block and shows the new
-// score, and a lock into the top row ends the game; the layer above implements
-// these over the real or a test host.
+// and a line clear wipes the well, redraws every surviving block and shows the
+// new score; the layer above implements these over the real or a test host.
 #pragma once
 
 #include "rules/state.h"
@@ -23,9 +22,6 @@ class Screen {
   virtual void wipewell(const State& s) = 0;
   // Shows s.score on the score label.
   virtual void showscore(const State& s) = 0;
-  // Shows "GAME OVER", waits for the player and ends the program. Never
-  // returns: nothing of the game runs afterwards.
-  [[noreturn]] virtual void gameover() = 0;
 };
 
 }  // namespace morvane

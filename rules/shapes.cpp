@@ -5,10 +5,10 @@
 namespace morvane {
 namespace {
 
-using Shape = std::array<Offset, squares>;
+using Offsets = std::array<Offset, squares>;
 
 // shapes[kind - 1][turn - 1]; types 2 and 7 use only their first 1 and 2 states.
-constexpr std::array<std::array<Shape, 4>, piecetypes> shapes{{
+constexpr std::array<std::array<Offsets, 4>, piecetypes> shapes{{
     {{{{{0, 0}, {0, 1}, {0, 2}, {1, 2}}},
       {{{0, 0}, {-1, 0}, {-2, 0}, {-2, 1}}},
       {{{0, 0}, {0, -1}, {0, -2}, {-1, -2}}},
@@ -38,9 +38,9 @@ constexpr std::array<int, piecetypes> turnsbykind{4, 1, 4, 4, 4, 4, 2};
 // Rows above the well at which square 1 of each type is born.
 constexpr int spawnrows(int kind) {
   switch (kind) {
-    case 2:
+    case squarekind:
       return 2;
-    case 7:
+    case barkind:
       return 4;
     default:
       return 3;
@@ -51,12 +51,12 @@ int scaled(double u, int range) { return static_cast<int>(std::floor(u * range))
 
 }  // namespace
 
-const Shape& shapeof(int kind, int turn) { return shapes[kind - 1][turn - 1]; }
+const Offsets& shapeof(int kind, int turn) { return shapes[kind - 1][turn - 1]; }
 
 int turnsof(int kind) { return turnsbykind[kind - 1]; }
 
 void buildshape(State& s) {
-  const Shape& shape = shapeof(s.kind, s.turn);
+  const Offsets& shape = shapeof(s.kind, s.turn);
   for (int i = 1; i < squares; ++i) {
     s.candx[i] = s.candx[0] + shape[i].dx * s.cell;
     s.candy[i] = s.candy[0] + shape[i].dy * s.cell;

@@ -13,6 +13,10 @@
 
 namespace morvane {
 
+// The two types that the tables and rotation treat apart.
+inline constexpr int squarekind = 2;  // the 2x2 square: one state, never turns
+inline constexpr int barkind = 7;     // the bar of four: two states
+
 struct Offset {
   int dx;  // cells to the right of square 1
   int dy;  // cells below square 1

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace morvane {
@@ -43,8 +44,8 @@ struct Block {
 
 struct State {
   std::array<Piece, piecetypes> pieces{};  // pieces[kind - 1] is the current piece
-  int kind = 0;                            // type of the current piece, 1..7
-  int turn = 0;                            // rotation state of the current piece, 1..turns
+  int kind = 1;                            // type of the current piece, 1..7
+  int turn = 1;                            // rotation state of the current piece, 1..turns
 
   std::array<Block, blockcapacity> blocks{};  // entries 0..blockcount-1 are in use
   int blockcount = 0;

@@ -127,8 +127,8 @@ TEST_F(FormmainTest, APieceLocksOnlyAtTheTickAfterItComesToRestAndMovesMeanwhile
 
 TEST_F(FormmainTest, ATickRepaintsEverySettledBlockAfterAResizeOnly) {
   start(7);
-  addblock(s(), {0, 19}, rgb(101, 102, 103));
-  addblock(s(), {9, 19}, rgb(111, 112, 113));
+  addblock(s(), {0, 19}, {101, 102, 103});
+  addblock(s(), {9, 19}, {111, 112, 113});
   form.resized();
   host.forget();
   form.tick();

@@ -17,6 +17,7 @@
 
 #include "control/formmain.h"
 #include "control/keys.h"
+#include "rules/systemchance.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/recordinghost.h"
 

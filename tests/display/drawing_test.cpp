@@ -20,8 +20,8 @@ std::vector<Call> strokes(int x, int y, Colour colour) {
 
 TEST(Drawing, EachSquareIsAFillThenTopLeftBottomAndRightEdges) {
   State s = newstate();
-  place(s, 4, 2, {6, 8}, rgb(101, 150, 254));
-  addblock(s, {0, 19}, rgb(130, 131, 132));
+  place(s, 4, 2, {6, 8}, {101, 150, 254});
+  addblock(s, {0, 19}, {130, 131, 132});
   RecordingHost host;
 
   display(host, s);
@@ -51,7 +51,7 @@ TEST(Drawing, FillOutlinesOneSquareInTheGivenColour) {
 
 TEST(Drawing, ASquareIsAColouredTileInsideABlackOutline) {
   State s = newstate();
-  place(s, 2, 1, {0, 0}, rgb(200, 100, 150));
+  place(s, 2, 1, {0, 0}, {200, 100, 150});
   RecordingHost host;
   display(host, s);
   // Column 0 starts at 2500 twips, pixel 167; row 0 at pixel 0; a cell is 20 pixels.
@@ -75,7 +75,7 @@ TEST(Drawing, ClearAfterDisplayLeavesThePictureAsItWas) {
   const Picture before = host.picture;
 
   for (int kind = 1; kind <= 7; ++kind) {
-    place(s, kind, 1, {4, 16}, rgb(110 + kind, 250, 100));
+    place(s, kind, 1, {4, 16}, {110 + kind, 250, 100});
     display(host, s);
     EXPECT_NE(host.picture, before);
     clear(host, s);

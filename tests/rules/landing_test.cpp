@@ -4,13 +4,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/rules/screenlog.h"
 
-namespace morvane::testing {
+namespace morvane {
+
+std::ostream& operator<<(std::ostream& out, Landing landing) {
+  static constexpr const char* names[] = {"falling", "locked", "gameover"};
+  return out << names[static_cast<int>(landing)];
+}
+
+namespace testing {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
 
 struct SideCase {
   const char* name;
@@ -67,7 +77,7 @@ TEST(SideChecks, SeeNoBlocksBeforeTheFirstLock) {
 
 class ControlTest : public ::testing::Test {
  protected:
-  bool control() { return Control(s, screen, {clock, generator}); }
+  Landing control() { return Control(s, screen, {clock, generator}); }
 
   State s = newstate();
   LoggingScreen screen;
@@ -80,7 +90,7 @@ TEST_F(ControlTest, APieceInTheAirIsNotTouched) {
   addblock(s, {5, 14});  // one row too low to support the foot
   addblock(s, {3, 13});  // beside, not under
   const State before = s;
-  EXPECT_FALSE(control());
+  EXPECT_EQ(control(), Landing::falling);
   EXPECT_THAT(cellsof(s), ElementsAreArray(cellsof(before)));
   EXPECT_EQ(s.blockcount, before.blockcount);
   EXPECT_TRUE(screen.log.empty());
@@ -92,7 +102,7 @@ TEST_F(ControlTest, LockOnTheFloorAppendsTheSquaresInOrderDrawsClearsThenSpawns)
   place(s, 7, 1, {4, 16});
   generator.values = {drawfor(2)};
 
-  ASSERT_TRUE(control());
+  ASSERT_EQ(control(), Landing::locked);
 
   ASSERT_THAT(screen.names(),
               ElementsAre("display", "showscore", "wipe", "test", "test", "test", "test", "spawn"));
@@ -113,9 +123,9 @@ TEST_F(ControlTest, LockOnTheFloorAppendsTheSquaresInOrderDrawsClearsThenSpawns)
 
 TEST_F(ControlTest, EmptyWellBarLocksInRowsSixteenToNineteen) {
   place(s, 7, 1, {4, 15});
-  EXPECT_FALSE(control());
+  EXPECT_EQ(control(), Landing::falling);
   shift(s, 0, 1);
-  ASSERT_TRUE(control());
+  ASSERT_EQ(control(), Landing::locked);
   EXPECT_THAT(blockcells(s), ElementsAre(Cell{4, 16}, Cell{4, 17}, Cell{4, 18}, Cell{4, 19}));
   EXPECT_THAT(screen.names(), ElementsAre("display", "spawn"));
 }
@@ -126,7 +136,7 @@ TEST_F(ControlTest, TheFloorLockSkipsTheTopRowTest) {
   place(s, 7, 1, {4, 16});
   current(s).y[0] = to16(yof(s, 0));
   addblock(s, {4, 1});
-  ASSERT_TRUE(control());
+  ASSERT_EQ(control(), Landing::locked);
   EXPECT_THAT(screen.names(), ElementsAre("display", "spawn"));
   EXPECT_EQ(s.blockcount, 5);
 }
@@ -134,7 +144,7 @@ TEST_F(ControlTest, TheFloorLockSkipsTheTopRowTest) {
 TEST_F(ControlTest, ASquareRestingOnABlockLocksThePieceWhateverTheOthersOverhang) {
   place(s, 6, 1, {4, 10});  // squares (4,10) (4,11) (5,11) (3,11)
   addblock(s, {5, 12});     // under square 3 only
-  ASSERT_TRUE(control());
+  ASSERT_EQ(control(), Landing::locked);
   EXPECT_THAT(blockcells(s),
               ElementsAre(Cell{5, 12}, Cell{4, 10}, Cell{4, 11}, Cell{5, 11}, Cell{3, 11}));
 }
@@ -160,17 +170,11 @@ TEST_F(ControlTest, RestingOnABlockWithASquareInTheTopRowEndsTheGame) {
     screen.log.clear();
     addblock(s, c.support);
     place(s, c.kind, 1, c.square1);
-    bool ended = false;
-    try {
-      EXPECT_TRUE(control()) << c.name;
-    } catch (const ProgramEnded&) {
-      ended = true;
-    }
-    EXPECT_EQ(ended, c.ends) << c.name;
+    EXPECT_EQ(control(), c.ends ? Landing::gameover : Landing::locked) << c.name;
     EXPECT_EQ(s.blockcount, 1 + c.appended) << c.name;
     if (c.ends) {
-      // Nothing after the message: no drawing, no clearing, no spawn.
-      EXPECT_THAT(screen.names(), ElementsAre("gameover")) << c.name;
+      // Nothing after the end is found: no drawing, no clearing, no spawn.
+      EXPECT_THAT(screen.names(), IsEmpty()) << c.name;
     } else {
       EXPECT_THAT(screen.names(), ElementsAre("display", "spawn")) << c.name;
     }
@@ -178,4 +182,5 @@ TEST_F(ControlTest, RestingOnABlockWithASquareInTheTopRowEndsTheGame) {
 }
 
 }  // namespace
-}  // namespace morvane::testing
+}  // namespace testing
+}  // namespace morvane

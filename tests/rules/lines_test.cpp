@@ -44,7 +44,7 @@ TEST(Control2, RemovesFullRowsAndDropsWhatLayAbove) {
     State s = newstate();
     s.score = 7;
     for (int row : c.fullrows) addrow(s, row);
-    for (const Cell& cell : c.others) addblock(s, cell, rgb(10 + cell.column, 20, 30 + cell.row));
+    for (const Cell& cell : c.others) addblock(s, cell, {10 + cell.column, 20, 30 + cell.row});
     LoggingScreen screen;
     control2(s, screen);
 

@@ -7,12 +7,11 @@
 
 #include "rules/screen.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/recordinghost.h"
 
 namespace morvane::testing {
 
 struct Event {
-  std::string what;           // "display", "test", "wipe", "showscore", "gameover", "spawn"
+  std::string what;           // "display", "test", "wipe", "showscore", "spawn"
   int blockcount = 0;         // at that moment
   std::vector<Cell> cells{};  // display: the piece; test: the block drawn
   int score = 0;
@@ -27,10 +26,6 @@ class LoggingScreen final : public Screen {
   void wipewell(const State& s) override { log.push_back({"wipe", s.blockcount}); }
   void showscore(const State& s) override {
     log.push_back({"showscore", s.blockcount, {}, s.score});
-  }
-  [[noreturn]] void gameover() override {
-    log.push_back({"gameover"});
-    throw ProgramEnded{};
   }
 
   std::vector<std::string> names() const {

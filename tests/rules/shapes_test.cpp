@@ -9,6 +9,7 @@
 #include <ostream>
 #include <set>
 
+#include "rules/systemchance.h"
 #include "tests/support/fixtures.h"
 
 namespace morvane::testing {

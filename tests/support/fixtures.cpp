@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rules/shapes.h"
+#include "rules/start.h"
 
 namespace morvane::testing {
 
@@ -12,12 +13,7 @@ std::ostream& operator<<(std::ostream& out, const Cell& cell) {
 
 State newstate() {
   State s;
-  for (int kind = 1; kind <= piecetypes; ++kind) s.pieces[kind - 1].turns = to16(turnsof(kind));
-  s.cell = 300;
-  s.wellleft = 2500;
-  s.welltop = 0;
-  s.kind = 1;
-  s.turn = 1;
+  startvalues(s);
   return s;
 }
 
@@ -29,7 +25,7 @@ int rowof(const State& s, int y) {
   return offset >= 0 ? offset / s.cell : -((-offset + s.cell - 1) / s.cell);
 }
 
-void place(State& s, int kind, int turn, Cell square1, Colour colour) {
+void place(State& s, int kind, int turn, Cell square1, Tint colour) {
   s.kind = kind;
   s.turn = turn;
   s.candx[0] = xof(s, square1.column);
@@ -37,9 +33,9 @@ void place(State& s, int kind, int turn, Cell square1, Colour colour) {
   buildshape(s);
   applyshape(s);
   Piece& p = current(s);
-  p.r = colour.red;
-  p.g = colour.green;
-  p.b = colour.blue;
+  p.r = to16(colour.red);
+  p.g = to16(colour.green);
+  p.b = to16(colour.blue);
 }
 
 void shift(State& s, int columns, int rows) {
@@ -65,13 +61,10 @@ std::vector<Cell> blockcells(const State& s) {
   return cells;
 }
 
-void addblock(State& s, Cell cell, Colour colour) {
-  s.blocks[s.blockcount] = Block{to16(xof(s, cell.column)),
-                                 to16(yof(s, cell.row)),
-                                 true,
-                                 colour.red,
-                                 colour.green,
-                                 colour.blue};
+void addblock(State& s, Cell cell, Tint colour) {
+  s.blocks[s.blockcount] =
+      Block{to16(xof(s, cell.column)), to16(yof(s, cell.row)), true,
+            to16(colour.red),          to16(colour.green),     to16(colour.blue)};
   ++s.blockcount;
 }
 

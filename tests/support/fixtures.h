@@ -1,5 +1,6 @@
-// Helpers shared by the tests: a scripted clock and generator, and a way to
-// build positions in the state by column and row.
+// Helpers shared by the tests of every layer, over the rules alone: a scripted
+// clock and generator, and a way to build positions in the state by column and
+// row.
 #pragma once
 
 #include <compare>
@@ -7,7 +8,6 @@
 #include <ostream>
 #include <vector>
 
-#include "display/host.h"
 #include "rules/chance.h"
 #include "rules/state.h"
 
@@ -45,6 +45,13 @@ class ScriptedGenerator final : public Generator {
 // The draw that makes a spawn choose type `kind`.
 constexpr double drawfor(int kind) { return (kind - 0.5) / piecetypes; }
 
+// A colour as the state holds it, components 0..255.
+struct Tint {
+  int red;
+  int green;
+  int blue;
+};
+
 struct Cell {
   int column;
   int row;
@@ -61,7 +68,7 @@ int columnof(const State& s, int x);
 int rowof(const State& s, int y);
 
 // Makes the current piece a `kind` in state `turn` with square 1 at the cell.
-void place(State& s, int kind, int turn, Cell square1, Colour colour = rgb(180, 120, 220));
+void place(State& s, int kind, int turn, Cell square1, Tint colour = {180, 120, 220});
 // Moves the current piece by whole cells.
 void shift(State& s, int columns, int rows);
 // The cells of the current piece, squares 1..4.
@@ -70,7 +77,7 @@ std::vector<Cell> cellsof(const State& s);
 std::vector<Cell> blockcells(const State& s);
 
 // Appends a settled block.
-void addblock(State& s, Cell cell, Colour colour = rgb(120, 200, 140));
+void addblock(State& s, Cell cell, Tint colour = {120, 200, 140});
 // Appends a row of settled blocks in every column but those listed.
 void addrow(State& s, int row, std::vector<int> gaps = {});
 

@@ -1,4 +1,4 @@
-#include "rules/chance.h"
+#include "rules/systemchance.h"
 
 #include <chrono>
 #include <cmath>
