@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Morvane need,
 # skipping those already present. Runs apt-get directly as root, through sudo
-# otherwise. Usage: scripts/setup.sh [run|test|bench|icons]   (default: run)
+# otherwise. Usage: scripts/setup.sh [run|test|bench|package|icons]   (default: run)
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libqt6svg6 fonts-ipafont-gothic)
-test_packages=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils imagemagick python3)
+package_packages=(dpkg-dev file)
+test_packages=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils imagemagick python3
+               "${package_packages[@]}" lintian desktop-file-utils appstream appstream-util)
 bench_packages=(time)
 icon_packages=(librsvg2-bin)
 
@@ -13,6 +15,7 @@ wanted=("${build_packages[@]}")
 case "${1:-run}" in
   test) wanted+=("${test_packages[@]}") ;;
   bench) wanted+=("${test_packages[@]}" "${bench_packages[@]}") ;;
+  package) wanted+=("${package_packages[@]}") ;;
   icons) wanted=("${icon_packages[@]}") ;;
 esac
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The build scripts' refusal of a tree they would leave unwritable: run through
 # sudo on a user's tree, or on a build folder the caller cannot write. Each case
-# runs the real scripts/run.sh and scripts/test.sh in a copy of scripts/, where
+# runs the real run.sh, test.sh and package.sh in a copy of scripts/, where
 # the guard stops them before they install or build anything.
 # Usage: guard_test.sh SOURCE_DIR. Cases that need root are skipped without it.
 set -uo pipefail
@@ -17,7 +17,7 @@ chmod 755 "$work"
 tree() {
   rm -rf "$work/tree"
   mkdir -p "$work/tree/scripts"
-  cp "$source_dir"/scripts/{guard.sh,run.sh,test.sh} "$work/tree/scripts/"
+  cp "$source_dir"/scripts/{guard.sh,run.sh,test.sh,package.sh} "$work/tree/scripts/"
   printf '#!/bin/sh\necho reached-setup\nexit 3\n' >"$work/tree/scripts/setup.sh"
   chmod -R a+rX "$work/tree"
   chmod +x "$work/tree/scripts/setup.sh"
@@ -44,9 +44,10 @@ expect() {
 
 skip() { skipped=$((skipped + 1)); echo "skipped $1: needs root"; }
 
-for script in run test; do
+for script in run test package; do
   folder=build
   [ $script = test ] && folder=build-test
+  [ $script = package ] && folder=build-package
 
   tree
   expect "$script: plain run" allowed env -u SUDO_USER bash "$work/tree/scripts/$script.sh"
