@@ -8,6 +8,8 @@ build_packages=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libqt6svg6 f
 package_packages=(dpkg-dev file)
 test_packages=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils imagemagick python3
                "${package_packages[@]}" lintian desktop-file-utils appstream appstream-util)
+# Keyboard layouts under Xvfb.
+test_packages+=(x11-xkb-utils)
 bench_packages=(time)
 icon_packages=(librsvg2-bin)
 

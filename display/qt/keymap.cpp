@@ -2,6 +2,12 @@
 
 #include <QKeyEvent>
 
+#ifdef MORVANE_XKBCOMMON
+#include <xkbcommon/xkbcommon.h>
+
+#include <memory>
+#endif
+
 namespace morvane {
 
 int virtualkey(int qtkey) {
@@ -72,14 +78,56 @@ int shiftstate(Qt::KeyboardModifiers modifiers) {
          (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
 }
 
+#ifndef MORVANE_XKBCOMMON
+int positionkey(unsigned) { return 0; }
+#else
+namespace {
+
+struct Freekeymap {
+  void operator()(xkb_keymap* keymap) const { xkb_keymap_unref(keymap); }
+};
+
+// The US layout, compiled once from the system's keyboard data; null where
+// that data is missing.
+xkb_keymap* uskeymap() {
+  static const std::unique_ptr<xkb_keymap, Freekeymap> keymap = [] {
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+    if (context == nullptr) return std::unique_ptr<xkb_keymap, Freekeymap>();
+    const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
+    std::unique_ptr<xkb_keymap, Freekeymap> made(
+        xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
+    xkb_context_unref(context);
+    return made;
+  }();
+  return keymap.get();
+}
+
+}  // namespace
+
+int positionkey(unsigned scancode) {
+  xkb_keymap* keymap = uskeymap();
+  if (keymap == nullptr || scancode == 0) return 0;
+  const xkb_keysym_t* syms = nullptr;
+  const int count = xkb_keymap_key_get_syms_by_level(keymap, scancode, 0, 0, &syms);
+  if (count != 1) return 0;
+  const xkb_keysym_t sym = syms[0];
+  if (sym >= XKB_KEY_a && sym <= XKB_KEY_z) return static_cast<int>(sym - XKB_KEY_a) + 'A';
+  if (sym >= XKB_KEY_0 && sym <= XKB_KEY_9) return static_cast<int>(sym - XKB_KEY_0) + '0';
+  return 0;
+}
+#endif
+
 int virtualkey(const QKeyEvent& event) {
 #ifdef Q_OS_WIN
-  // Windows reports the virtual key itself, the input-method process key among them.
-  return static_cast<int>(event.nativeVirtualKey());
+  // Windows reports the virtual key itself, the input-method process key among
+  // them; an event made by a program may carry none.
+  const int native = static_cast<int>(event.nativeVirtualKey());
+  return native != 0 ? native : virtualkey(event.key());
 #else
   // The window takes no input-method text, so an input method never takes a
   // key from it: the space bar arrives as Space.
-  return virtualkey(event.key());
+  const int mapped = virtualkey(event.key());
+  return mapped != 0 ? mapped : positionkey(event.nativeScanCode());
 #endif
 }
 

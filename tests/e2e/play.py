@@ -2,12 +2,14 @@
 """Plays the built program in a real X server of its own (Xvfb) with real key
 events (xdotool) and reads the well off screenshots (ImageMagick's import).
 
-Usage: play.py PROGRAM SCENARIO, where SCENARIO is
+Usage: play.py PROGRAM SCENARIO [ARGUMENT], where SCENARIO is
   play      a piece comes in and falls, Space drops it, P freezes and resumes
             the picture, N empties the well, Esc ends the program;
   gameover  hard drops stack the pieces to the top, "GAME OVER" shows in a
             box titled "Morvane", and Return ends the program;
-  close     closing the window, as a window manager does, ends the program.
+  close     closing the window, as a window manager does, ends the program;
+  layout L  under the keyboard layout L (ru, gr: no Latin letters), the keys
+            at the places of P and N pause and start a new game.
 
 Every wait polls for its condition up to a deadline; nothing relies on a
 fixed sleep being long enough.
@@ -196,6 +198,30 @@ def piece_in_view(game):
     return cells, time.monotonic()
 
 
+def pause_resume_new(game, p, n):
+    """P freezes the picture, P again lets it move, N while paused empties the
+    well. Returns how long the picture was seen frozen."""
+    game.key(p)
+    frames, start = [], time.monotonic()
+    while time.monotonic() - start < 3.0:
+        frames.append((time.monotonic(), game.shot().rgb))
+    changes = [t for (t, a), (_, b) in zip(frames, frames[1:]) if a != b]
+    # At most a tick that came before P was handled, then nothing for seconds.
+    check(len(changes) <= 1, f"the picture changed {len(changes)} times while paused")
+    frozen_since = changes[-1] if changes else start
+    check(frames[-1][0] - frozen_since >= 2.0, "the picture was frozen for less than 2 s")
+    frozen = frames[-1][1]
+
+    game.key(p)
+    poll("the picture to move after the second P", lambda: game.shot().rgb != frozen)
+
+    # Paused first, so the new game waits and the well stays empty.
+    game.key(p)
+    game.key(n)
+    poll("an empty well after N", lambda: not game.shot().cells())
+    return frames[-1][0] - frozen_since
+
+
 def play(game):
     # A piece comes in around column 4: square 1 of every piece is born there.
     first = poll("a piece coming into the well", lambda: game.shot().cells())
@@ -242,25 +268,7 @@ def play(game):
     # P freezes the picture while the next piece is in the well.
     poll("the next piece in the well",
          lambda: {cell for cell in game.shot().cells() if cell[1] < 8})
-    game.key("p")
-    frames, start = [], time.monotonic()
-    while time.monotonic() - start < 3.0:
-        frames.append((time.monotonic(), game.shot().rgb))
-    changes = [t for (t, a), (_, b) in zip(frames, frames[1:]) if a != b]
-    # At most a tick that came before P was handled, then nothing for seconds.
-    check(len(changes) <= 1, f"the picture changed {len(changes)} times while paused")
-    frozen_since = changes[-1] if changes else start
-    check(frames[-1][0] - frozen_since >= 2.0, "the picture was frozen for less than 2 s")
-    frozen = frames[-1][1]
-
-    # P again: the piece moves on.
-    game.key("p")
-    poll("the picture to move after the second P", lambda: game.shot().rgb != frozen)
-
-    # N empties the well; paused first, so the new game waits and the well stays empty.
-    game.key("p")
-    game.key("n")
-    poll("an empty well after N", lambda: not game.shot().cells())
+    frozen_for = pause_resume_new(game, "p", "n")
 
     # Esc ends the program with status 0 at once.
     game.key("Escape")
@@ -271,7 +279,7 @@ def play(game):
     check(took < 1.0, f"Esc took {took:.2f} s to end the program")
     print(f"fell {lowest(samples[-1][1]) - lowest(samples[0][1])} rows in "
           f"{samples[-1][0] - samples[0][0]:.2f} s over {len(samples)} frames; "
-          f"frozen {frames[-1][0] - frozen_since:.1f} s by P; Esc ended it in {took * 1000:.0f} ms")
+          f"frozen {frozen_for:.1f} s by P; Esc ended it in {took * 1000:.0f} ms")
 
 
 def gameover(game):
@@ -312,14 +320,32 @@ def close(game):
     print("closing the window ended the program with status 0")
 
 
+def layout(game, name):
+    # The server keeps a layout only while it has clients: set it once the
+    # game is connected. The keymap change reaches the game before the keys.
+    status, _ = game.x.run("setxkbmap", "-layout", name)
+    check(status == 0, f"setxkbmap -layout {name} failed")
+    _, query = game.x.run("setxkbmap", "-query")
+    check(f"layout:     {name}" in query, f"the layout is not {name}: {query!r}")
+    poll("a piece in the well", lambda: game.shot().cells())
+    # The physical P and N keys (X key codes 33 and 57), which this layout
+    # gives as letters of its own.
+    frozen_for = pause_resume_new(game, "33", "57")
+    game.key("Escape")
+    poll("the program to end after Esc", game.ended, deadline=5.0)
+    check(game.process.returncode == 0, f"Esc ended with status {game.process.returncode}")
+    print(f"layout {name}: the P key froze the picture {frozen_for:.1f} s, the N key emptied "
+          f"the well")
+
+
 def main():
-    program, scenario = sys.argv[1], sys.argv[2]
-    scenarios = {"play": play, "gameover": gameover, "close": close}
+    program, scenario, arguments = sys.argv[1], sys.argv[2], sys.argv[3:]
+    scenarios = {"play": play, "gameover": gameover, "close": close, "layout": layout}
     with Xserver() as x:
         game = None
         try:
             game = Game(x, program)
-            scenarios[scenario](game)
+            scenarios[scenario](game, *arguments)
         except Failure as failure:
             print(f"FAILED {scenario}: {failure}", file=sys.stderr)
             return 1

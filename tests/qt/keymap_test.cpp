@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "control/keys.h"
@@ -41,6 +42,44 @@ TEST(Keymap, OtherKeysKeepTheirWindowsNumbersOrHaveNone) {
                         {Qt::Key_unknown, 0}, {Qt::Key_Dead_Grave, 0}, {Qt::Key_yen, 0}};
   for (const Key& key : others) {
     EXPECT_EQ(virtualkey(key.qt), key.code) << "Qt key " << key.qt;
+  }
+}
+
+// X11 and Wayland key codes: the evdev code of the key plus 8.
+constexpr unsigned keycodeP = 33, keycodeN = 57, keycodeQ = 24, keycode1 = 10, keycodeEsc = 9;
+
+TEST(Keymap, PositionsAreTheUsLayoutsLettersAndDigits) {
+  const struct {
+    unsigned scancode;
+    int code;
+  } positions[] = {{keycodeP, vk::p}, {keycodeN, vk::n}, {keycodeQ, 'Q'},
+                   {keycode1, '1'},   {keycodeEsc, 0},   {0, 0},
+                   {65, 0},           {100000, 0}};
+  for (const auto& position : positions) {
+    EXPECT_EQ(positionkey(position.scancode), position.code) << "key code " << position.scancode;
+  }
+}
+
+TEST(Keymap, ALetterOfNoLatinLayoutActsAsTheLetterAtItsPosition) {
+  const struct {
+    int qtkey;
+    unsigned scancode;
+    const char* text;
+    int code;
+  } presses[] = {
+      {0x0417, keycodeP, "з", vk::p},     // Russian: З on the P key
+      {0x0422, keycodeN, "т", vk::n},     // Т on the N key
+      {0x03a0, keycodeP, "π", vk::p},     // Greek: Π on the P key
+      {0x039d, keycodeN, "ν", vk::n},     // Ν on the N key
+      {0x05de, keycodeN, "מ", vk::n},     // Hebrew: Mem on the N key
+      {Qt::Key_L, keycodeP, "l", 'L'},    // Dvorak gives a Latin letter: it is kept
+      {Qt::Key_Left, 113, "", vk::left},  // keys with a code of their own keep it
+      {0x0417, 0, "з", 0},                // no key code: no position either
+  };
+  for (const auto& press : presses) {
+    const QKeyEvent event(QEvent::KeyPress, press.qtkey, Qt::NoModifier, press.scancode, 0, 0,
+                          QString::fromUtf8(press.text));
+    EXPECT_EQ(virtualkey(event), press.code) << "Qt key " << press.qtkey;
   }
 }
 
@@ -98,6 +137,14 @@ TEST_F(WindowKeys, EachAutoRepeatActsAgainAndReleasesDoNothing) {
     QApplication::sendEvent(&window, &repeat);
   }
   EXPECT_EQ(pressed, std::vector<Pressed>(4, Pressed{vk::down, 0}));
+}
+
+TEST_F(WindowKeys, PAndNUnderARussianLayoutReachKeydownAsPAndN) {
+  for (const auto& [qtkey, scancode] : {std::pair{0x0417, keycodeP}, std::pair{0x0422, keycodeN}}) {
+    QKeyEvent press(QEvent::KeyPress, qtkey, Qt::NoModifier, scancode, 0, 0);
+    QApplication::sendEvent(&window, &press);
+  }
+  EXPECT_EQ(pressed, (std::vector<Pressed>{{vk::p, 0}, {vk::n, 0}}));
 }
 
 TEST_F(WindowKeys, AKeyThatAChildWidgetGetsReachesTheGame) {
