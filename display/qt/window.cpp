@@ -139,6 +139,7 @@ Window::Window() : timer_(new QTimer(this)) {
       label(this, "Label2", layout::Label2, layout::Label2text, score, layout::Label2designtext);
 
   timer_->setObjectName(QStringLiteral("Timer1"));
+  timer_->setTimerType(Qt::PreciseTimer);
   timer_->setInterval(250);
   connect(timer_, &QTimer::timeout, this, &Window::ontimer);
   timer_->start();
