@@ -37,6 +37,10 @@ class X:
 
     def _reply(self, what):
         reply = self._read(32)
+        # Events come to every client unasked (MappingNotify when a key map
+        # changes): pass over them.
+        while reply[0] > 1:
+            reply = self._read(32)
         if reply[0] != 1:
             raise RuntimeError(f"{what} failed with X error {reply[1]}")
         return reply + self._read(struct.unpack("<I", reply[4:8])[0] * 4)
@@ -46,6 +50,12 @@ class X:
         self.sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, self.root, x, y, 1, 1, 0xFFFFFFFF))
         data = self._reply("GetImage")[32:]
         return data[2], data[1], data[0]
+
+    def area(self, x, y, width, height):
+        """The raw pixels of a rectangle of the screen, for comparing."""
+        self.sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, self.root, x, y, width, height,
+                                      0xFFFFFFFF))
+        return self._reply("GetImage")[32:]
 
     def atom(self, name):
         encoded = name.encode()
