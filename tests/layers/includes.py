@@ -2,7 +2,7 @@
 """Checks what each layer includes, as the README states it.
 
 rules/ includes only the standard library and rules/; the toolkit-free part of
-display/ adds rules/ and display/; display/qt/ adds Qt; control/ includes the
+display/ adds rules/ and display/; display/qt/ adds Qt and xkbcommon; control/ includes the
 standard library, rules/, display/ and control/, and only its main.cpp may add
 display/qt/ and Qt. Prints every include that breaks this and exits 1 if any.
 Usage: includes.py SOURCE_ROOT
@@ -37,6 +37,8 @@ def allowed(path, bracket, name):
     if bracket == "<":
         if name in STANDARD:
             return True
+        if name.startswith("xkbcommon/"):
+            return path.startswith("display/qt/")
         return qt(name) and (path.startswith("display/qt/") or path == "control/main.cpp")
     layer = name.split("/")[0]
     if path.startswith("rules/"):
