@@ -1,0 +1,66 @@
+// A game of Formmain over the recording host that checks, after every event it
+// is given, every invariant of play: where the blocks and the piece may be,
+// what an event may draw, the score, the picture of the well, and each lock
+// against a lock worked out cell by cell from the state before the event,
+// apart from the rules' own code. Random play and the fuzzer drive it.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "control/formmain.h"
+#include "rules/chance.h"
+#include "rules/state.h"
+#include "tests/support/recordinghost.h"
+
+namespace morvane::testing {
+
+struct Event {
+  enum Kind { tick, resize, key };
+  Kind kind = tick;
+  int code = 0;   // key: the virtual-key code, 0..255
+  int shift = 0;  // key: the shift state
+};
+
+// Whether the current piece rests on the floor or on a block.
+bool rests(const State& s);
+
+// What is wrong with the state and with what the last event drew; empty if
+// nothing is.
+std::string broken(const State& s, const std::vector<Call>& drawn);
+
+// What is wrong with the picture of the well: each cell must show the block
+// or the current piece's square on it, in its colour inside a black outline,
+// or black; empty if nothing is.
+std::string brokenpicture(const State& s, const Picture& picture);
+
+class WatchedGame {
+ public:
+  // Starts the game as the program does (load, then the first resize). With
+  // `picture`, the host paints and the well's picture is checked too.
+  WatchedGame(Clock& clock, Generator& generator, bool picture);
+
+  // Delivers one event, as the window does: no tick while the timer is off.
+  // Returns what is wrong after it, empty if nothing. Once the game has ended
+  // or gone wrong, further events are not delivered.
+  std::string deliver(const Event& event);
+
+  bool ended() const { return ended_; }
+  const State& state() const { return form_.state(); }
+  // Locks so far, and among them the clears of 1..4 rows (cleared[n]).
+  long locks() const { return locks_; }
+  const std::array<long, 5>& cleared() const { return cleared_; }
+
+ private:
+  std::string check(const Event& event, const State& before, bool timer);
+
+  RecordingHost host_;
+  Formmain form_;
+  bool picture_;
+  bool ended_ = false;
+  bool wrong_ = false;
+  long locks_ = 0;
+  std::array<long, 5> cleared_{};
+};
+
+}  // namespace morvane::testing
