@@ -11,6 +11,7 @@
 
 #include "control/commandline.h"
 #include "control/formmain.h"
+#include "control/platform.h"
 #include "display/qt/window.h"
 #include "rules/systemchance.h"
 
@@ -85,6 +86,13 @@ int main(int argc, char** argv) {
     case morvane::Commandline::play:
       break;
   }
+
+  morvane::Session session;
+  session.qpaplatform = qgetenv("QT_QPA_PLATFORM").toStdString();
+  session.waylanddisplay = qgetenv("WAYLAND_DISPLAY").toStdString();
+  session.xreachable = morvane::xreachable(qgetenv("DISPLAY").toStdString());
+  if (const std::string platform = morvane::chooseplatform(session, arguments); !platform.empty())
+    qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platform));
 
   passon = qInstallMessageHandler(holdstartupmessage);
   QApplication application(argc, argv);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -201,6 +203,14 @@ void Window::messagebox(const std::string& text) {
   box.setIcon(QMessageBox::NoIcon);
   box.setStandardButtons(QMessageBox::Ok);
   box.button(QMessageBox::Ok)->setIcon(QIcon());
+  if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    // A Wayland box draws its own title bar, buttons and all: wide enough
+    // for the title to show whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+      grid->addItem(new QSpacerItem(240, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                    grid->rowCount(), 0, 1, grid->columnCount());
+    }
+  }
   // Qt goes on firing Timer1 inside the box's own event loop; ontimer and
   // event() hold back what arrives until the box is dismissed.
   ++modal_;
@@ -269,7 +279,14 @@ void Window::showEvent(QShowEvent* event) {
 
 void Window::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) emit resized();
+  if (event->type() != QEvent::WindowStateChange) return;
+  // The window keeps its one size: a maximize or full-screen request from the
+  // window system (a Wayland compositor may send either) is undone at once.
+  static constexpr Qt::WindowStates sized = Qt::WindowMaximized | Qt::WindowFullScreen;
+  if (windowState() & sized) {
+    QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~sized); });
+  }
+  emit resized();
 }
 
 void Window::closeEvent(QCloseEvent* event) {

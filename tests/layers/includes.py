@@ -4,7 +4,7 @@
 rules/ includes only the standard library and rules/; the toolkit-free part of
 display/ adds rules/ and display/; display/qt/ adds Qt and xkbcommon; control/ includes the
 standard library, rules/, display/ and control/, and only its main.cpp may add
-display/qt/ and Qt. Prints every include that breaks this and exits 1 if any.
+display/qt/ and Qt, and its platform.cpp the POSIX socket headers. Prints every include that breaks this and exits 1 if any.
 Usage: includes.py SOURCE_ROOT
 """
 import pathlib
@@ -37,6 +37,9 @@ def allowed(path, bracket, name):
     if bracket == "<":
         if name in STANDARD:
             return True
+        if name in ("sys/socket.h", "sys/un.h", "unistd.h"):
+            # The probe for a local X server's socket.
+            return path == "control/platform.cpp"
         if name.startswith("xkbcommon/"):
             return path.startswith("display/qt/")
         return qt(name) and (path.startswith("display/qt/") or path == "control/main.cpp")
