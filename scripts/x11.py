@@ -1,6 +1,7 @@
 """A minimal X11 client over the display's Unix socket, standard library only:
-enough to read a pixel of the screen and to ask a window to close as a window
-manager does. Used by the end-to-end tests and the benchmarks.
+enough to read pixels of a screen, to ask a window to close as a window manager
+does, to move the pointer and to press keys through XTEST. Used by the
+end-to-end tests and the benchmarks. A display ":N.S" means screen S of it.
 """
 
 import socket
@@ -9,7 +10,7 @@ import struct
 
 class X:
     def __init__(self, display):
-        number = display.split(":")[1].split(".")[0]
+        number, _, screen = display.split(":")[1].partition(".")
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self.sock.connect(f"/tmp/.X11-unix/X{number}")
         self.sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
@@ -19,9 +20,16 @@ class X:
         body = self._read(struct.unpack("<H", head[6:8])[0] * 4)
         vendor, = struct.unpack("<H", body[16:18])
         formats = body[21]
+        self.keycodes = body[26], body[27]
         at = 32 + (vendor + 3) // 4 * 4 + 8 * formats
+        for _ in range(int(screen or 0)):
+            at += 40
+            for _ in range(body[at - 1]):
+                visuals, = struct.unpack("<H", body[at + 2:at + 4])
+                at += 8 + 24 * visuals
         self.root, = struct.unpack("<I", body[at:at + 4])
         self.width, self.height = struct.unpack("<HH", body[at + 20:at + 24])
+        self.xtest = None
 
     def close(self):
         self.sock.close()
@@ -47,15 +55,48 @@ class X:
 
     def pixel(self, x, y):
         """The (red, green, blue) of one pixel of the screen."""
-        self.sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, self.root, x, y, 1, 1, 0xFFFFFFFF))
-        data = self._reply("GetImage")[32:]
+        data = self.area(x, y, 1, 1)
         return data[2], data[1], data[0]
 
     def area(self, x, y, width, height):
-        """The raw pixels of a rectangle of the screen, for comparing."""
+        """The raw pixels of a rectangle of the screen, 4 bytes each (blue, green, red, pad)."""
         self.sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, self.root, x, y, width, height,
                                       0xFFFFFFFF))
         return self._reply("GetImage")[32:]
+
+    def warp(self, x, y):
+        """Moves the pointer to (x, y) of the screen; the keyboard follows it."""
+        self.sock.sendall(struct.pack("<BxHIIhhHHhh", 41, 6, 0, self.root, 0, 0, 0, 0, x, y))
+        self.sync()
+
+    def sync(self):
+        """Waits until the server has handled every request sent so far."""
+        self.sock.sendall(struct.pack("<BxH", 43, 1))
+        self._reply("GetInputFocus")
+
+    def keycode(self, keysym):
+        """The first keycode that gives keysym."""
+        low, high = self.keycodes
+        self.sock.sendall(struct.pack("<BxHBBxx", 101, 2, low, high - low + 1))
+        reply = self._reply("GetKeyboardMapping")
+        per = reply[1]
+        syms = struct.unpack(f"<{(len(reply) - 32) // 4}I", reply[32:])
+        for i, sym in enumerate(syms):
+            if sym == keysym:
+                return low + i // per
+        raise RuntimeError(f"no keycode gives keysym {keysym:#x}")
+
+    def key(self, keycode, press):
+        """Presses or releases a key through XTEST, as a real keyboard would."""
+        if self.xtest is None:
+            name = b"XTEST"
+            self.sock.sendall(struct.pack("<BxHHxx", 98, 2 + 2, len(name)) + name + b"\0" * 3)
+            reply = self._reply("QueryExtension")
+            if not reply[8]:
+                raise RuntimeError("the X server has no XTEST")
+            self.xtest = reply[9]
+        self.sock.sendall(struct.pack("<BBHBBxxII8xhh7xB", self.xtest, 2, 9, 2 if press else 3,
+                                      keycode, 0, self.root, 0, 0, 0))
 
     def atom(self, name):
         encoded = name.encode()
