@@ -201,6 +201,7 @@ class Program:
             self.x.key(codes[n % 2], False)
             self.x.sync()
         self.key = statistics.median(latencies)
+        self.keylog = latencies
 
     def stop(self):
         self.process.kill()
@@ -270,7 +271,8 @@ def main():
                     if hasattr(p, "process"):
                         p.stop()
             print(f"round {round_ + 1}: " + ", ".join(
-                f"{p.name} {results[p.name]['firstpaint'][-1]:.1f} ms" for p in programs),
+                f"{p.name} {results[p.name]['firstpaint'][-1]:.1f} ms"
+                f" keys {' '.join(f'{k:.1f}' for k in p.keylog)}" for p in programs),
                 file=sys.stderr, flush=True)
 
     print(f"{args.rounds} rounds, interleaved; median (min–max)\n")

@@ -12,7 +12,7 @@
 #include "control/commandline.h"
 #include "control/formmain.h"
 #include "control/platform.h"
-#include "display/qt/window.h"
+#include "display/qt/qthost.h"
 #include "rules/systemchance.h"
 
 namespace {
@@ -102,12 +102,12 @@ int main(int argc, char** argv) {
   // The desktop entry's id: how a Wayland shell finds the window's icon and name.
   QGuiApplication::setDesktopFileName(QStringLiteral("morvane"));
 
-  morvane::Window window;
+  morvane::QtHost host;
   morvane::SystemClock clock;
   morvane::TwisterGenerator generator;
-  morvane::Formmain game(window, clock, generator);
-  morvane::connectgame(window, game);
+  morvane::Formmain game(host, clock, generator);
+  const auto link = morvane::connectgame(host, game);
 
-  window.show();
+  host.window().show();
   return QApplication::exec();
 }

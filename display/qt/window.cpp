@@ -1,27 +1,31 @@
 #include "display/qt/window.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QByteArray>
+#include <QEvent>
+#include <QFile>
 #include <QFont>
-#include <QGridLayout>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPaintEvent>
-#include <QPainter>
-#include <QPushButton>
+#include <QPalette>
+#include <QPixmap>
 #include <QScreen>
+#include <QShowEvent>
+#include <QString>
+#include <QStringList>
 #include <QStyle>
-#include <algorithm>
+#include <QTimer>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
+#include <cstddef>
+#include <cstring>
+#include <utility>
+#include <string_view>
 
 #include "display/layout.h"
 #include "display/qt/keymap.h"
+#include "display/qt/shape.h"
 #include "display/twips.h"
 
 namespace morvane {
@@ -38,44 +42,6 @@ QRect pixels(const layout::Rect& r) {
   return QRect(QPoint(topixels(r.x), topixels(r.y)),
                QPoint(topixels(r.x + r.width) - 1, topixels(r.y + r.height) - 1));
 }
-
-// The pixels spanned by two points in twips, both included.
-QRect span(int x1, int y1, int x2, int y2) {
-  const int px1 = topixels(x1), px2 = topixels(x2);
-  const int py1 = topixels(y1), py2 = topixels(y2);
-  return QRect(QPoint(std::min(px1, px2), std::min(py1, py2)),
-               QPoint(std::max(px1, px2), std::max(py1, py2)));
-}
-
-// A rectangle drawn as a one-pixel border, filled or not; the window shows
-// through an unfilled one.
-class Shape final : public QWidget {
- public:
-  Shape(QWidget* parent, const char* name, const layout::Rect& place, Colour border,
-        std::optional<Colour> fill)
-      : QWidget(parent), border_(qcolour(border)) {
-    setObjectName(QString::fromLatin1(name));
-    if (fill) fill_ = qcolour(*fill);
-    setGeometry(pixels(place));
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    const QRect r = rect();
-    if (fill_) painter.fillRect(r, *fill_);
-    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), border_);
-    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), border_);
-    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), border_);
-    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), border_);
-  }
-
- private:
-  QColor border_;
-  std::optional<QColor> fill_;
-};
 
 QLabel* label(QWidget* parent, const char* name, const layout::Rect& place, Colour text,
               const QFont& font, std::string_view design) {
@@ -106,13 +72,29 @@ void substitutefonts() {
 
 QFont gothic() { return QFont(qtext(layout::Label2font)); }
 
+// The icon in the sizes the packaging installs, from the raw pixels the build
+// made of its PNGs.
+QIcon icon() {
+  QIcon made;
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    QFile file(QStringLiteral(":/morvane/%1.argb").arg(size));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QByteArray pixels = file.readAll();
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    if (pixels.size() != image.sizeInBytes()) continue;
+    std::memcpy(image.bits(), pixels.constData(), static_cast<std::size_t>(pixels.size()));
+    made.addPixmap(QPixmap::fromImage(std::move(image)));
+  }
+  return made;
+}
+
 }  // namespace
 
 Window::Window() : timer_(new QTimer(this)) {
   substitutefonts();
   setObjectName(QStringLiteral("Formmain"));
   setWindowTitle(qtext(layout::caption));
-  setWindowIcon(QIcon(QStringLiteral(":/morvane/morvane.svg")));
+  setWindowIcon(icon());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -125,8 +107,9 @@ Window::Window() : timer_(new QTimer(this)) {
 
   matchratio();
 
-  new Shape(this, "Shape1", layout::Shape1, layout::Shape1border, std::nullopt);
-  new Shape(this, "Shape2", layout::Shape2, layout::Shape2border, layout::Shape2fill);
+  new Shape(this, "Shape1", pixels(layout::Shape1), qcolour(layout::Shape1border), std::nullopt);
+  new Shape(this, "Shape2", pixels(layout::Shape2), qcolour(layout::Shape2border),
+            qcolour(layout::Shape2fill));
   // Nine points at 96 dots per inch, fixed in pixels so that the five lines
   // fit the box whatever the screen's dots per inch.
   QFont help = gothic();
@@ -143,8 +126,6 @@ Window::Window() : timer_(new QTimer(this)) {
   timer_->setObjectName(QStringLiteral("Timer1"));
   timer_->setTimerType(Qt::PreciseTimer);
   timer_->setInterval(250);
-  connect(timer_, &QTimer::timeout, this, &Window::ontimer);
-  timer_->start();
 
   if (const QScreen* screen = this->screen()) {
     setGeometry(
@@ -152,75 +133,44 @@ Window::Window() : timer_(new QTimer(this)) {
   }
 }
 
-void Window::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
-  paint(span(x1, y1, x2, y2), colour);
-}
-
-void Window::drawline(int x1, int y1, int x2, int y2, Colour colour) {
-  // The game's lines are all level or upright: one rectangle each.
-  if (topixels(x1) == topixels(x2) || topixels(y1) == topixels(y2)) {
-    paint(span(x1, y1, x2, y2), colour);
-    return;
-  }
-  linepixels(x1, y1, x2, y2, [&](int x, int y) { paint(QRect(x, y, 1, 1), colour); });
-}
-
-void Window::paint(const QRect& area, Colour colour) {
+void Window::fill(const QRect& area, QColor colour) {
   const QRect clipped = area & rect();
   if (clipped.isEmpty()) return;
-  QPainter painter(&image_);
-  painter.fillRect(clipped, qcolour(colour));
-  update(clipped);
+  if (!batching_) {
+    QPainter(&image_).fillRect(clipped, colour);
+    update(clipped);
+    return;
+  }
+  if (!painter_) painter_.emplace(&image_);
+  painter_->fillRect(clipped, colour);
+  touched_ |= clipped;
 }
 
-void Window::repaint() {
+void Window::wipe() {
+  painter_.reset();
   image_.fill(Qt::black);
-  update();
-}
-
-void Window::setcaption(Label which, const std::string& text) {
-  // The game separates lines by CR LF; a label breaks lines at LF alone.
-  QString shown = QString::fromStdString(text);
-  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  (which == Label::Label2 ? label2_ : label6_)->setText(shown);
-}
-
-bool Window::timerenabled() const { return timer_->isActive(); }
-
-void Window::timerenabled(bool enabled) {
-  if (enabled == timer_->isActive()) return;
-  if (enabled) {
-    timer_->start();
+  if (batching_) {
+    touched_ = rect();
   } else {
-    timer_->stop();
+    update();
   }
 }
 
-void Window::messagebox(const std::string& text) {
-  QMessageBox box(this);
-  box.setWindowTitle(qtext(layout::messagetitle));
-  box.setText(QString::fromStdString(text));
-  box.setIcon(QMessageBox::NoIcon);
-  box.setStandardButtons(QMessageBox::Ok);
-  box.button(QMessageBox::Ok)->setIcon(QIcon());
-  if (QGuiApplication::platformName() == QLatin1String("wayland")) {
-    // A Wayland box draws its own title bar, buttons and all: wide enough
-    // for the title to show whole.
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-      grid->addItem(new QSpacerItem(240, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
-                    grid->rowCount(), 0, 1, grid->columnCount());
-    }
-  }
-  // Qt goes on firing Timer1 inside the box's own event loop; ontimer and
-  // event() hold back what arrives until the box is dismissed.
-  ++modal_;
-  box.exec();
-  --modal_;
+void Window::begin() { batching_ = true; }
+
+void Window::flush() {
+  painter_.reset();
+  if (!touched_.isEmpty()) update(touched_);
+  touched_ = QRect();
 }
 
-void Window::endprogram() {
-  std::fflush(nullptr);
-  std::_Exit(0);
+void Window::end() {
+  flush();
+  batching_ = false;
+}
+
+void Window::setlabel(Label which, const QString& text) {
+  (which == Label::Label2 ? label2_ : label6_)->setText(text);
 }
 
 void Window::setVisible(bool visible) {
@@ -231,17 +181,13 @@ void Window::setVisible(bool visible) {
   QWidget::setVisible(visible);
 }
 
-void Window::ontimer() {
-  if (loaded_ && modal_ == 0) emit tick();
-}
-
 bool Window::event(QEvent* event) {
   // Taken before QWidget's own handling, which would use Tab to move the focus:
   // the game gets every key, whichever child it came from.
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const int code = virtualkey(*key);
-    if (modal_ == 0 && code != 0) emit keydown(code, shiftstate(key->modifiers()));
+    if (code != 0) emit keypressed(code, shiftstate(key->modifiers()));
     return true;
   }
   return QWidget::event(event);
@@ -249,15 +195,17 @@ bool Window::event(QEvent* event) {
 
 void Window::paintEvent(QPaintEvent* event) {
   if (!qFuzzyCompare(image_.devicePixelRatio(), devicePixelRatioF())) matchratio();
+  // The painter is clipped to the event's region: drawing its bounding
+  // rectangle in one call touches no pixel outside it.
   QPainter painter(this);
+  const QRect r = event->rect();
   const qreal ratio = image_.devicePixelRatio();
-  for (const QRect& r : event->region()) {
-    painter.drawImage(r, image_,
-                      QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
-  }
+  painter.drawImage(r, image_,
+                    QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
 }
 
 void Window::matchratio() {
+  flush();
   const qreal ratio = devicePixelRatioF();
   const QSize device(static_cast<int>(std::ceil(width() * ratio)),
                      static_cast<int>(std::ceil(height() * ratio)));
@@ -290,7 +238,7 @@ void Window::changeEvent(QEvent* event) {
 }
 
 void Window::closeEvent(QCloseEvent* event) {
-  emit unload();
+  emit closing();
   event->accept();
 }
 

@@ -1,58 +1,73 @@
-// The window Formmain on Qt Widgets, and the Host the game draws on.
+// Window: the form Formmain on Qt Widgets, as the Qt host drives it.
 //
-// The well is painted into a backing image at the window's device-pixel ratio,
-// at once, by fillrect and drawline; only the touched rectangles are scheduled
-// for showing. The frame of the well, the white help box and the two labels are
-// child widgets, so a wipe of the image leaves them standing.
+// The well is painted into a backing image at the window's device-pixel ratio.
+// Painting goes into the image at once; outside a batch each fill schedules
+// its own rectangle for showing, inside one (begin() .. end(), one event
+// handler of the game) a single painter serves every fill and the bounding
+// rectangle of all of them is scheduled once. A paint event shows its whole
+// region from the image in one call. The frame of the well, the white help
+// box, the two labels and Timer1 are children, so a wipe of the image leaves
+// them standing.
 //
-// The window hands the platform's events to the game through its signals, in
-// the game's terms: load before it first shows; resized at every show and
-// window-state change (minimize, restore); tick every 250 ms while Timer1 runs;
-// keydown with the virtual-key code for every key press and auto-repeat;
-// unload when it is being closed. While the message box is open no tick and no
-// key is handed on.
+// The platform's events come out as signals in the game's terms, unfiltered:
+// load the first time the window is about to show; resized at every show and
+// window-state change (minimize, restore); keypressed with the virtual-key
+// code of every key press and auto-repeat, whichever child has the focus;
+// closing when it is being closed.
 #pragma once
 
+#include <QColor>
 #include <QImage>
-#include <QTimer>
+#include <QPainter>
+#include <QRect>
 #include <QWidget>
-#include <string>
+#include <optional>
 
 #include "display/host.h"
 
+class QCloseEvent;
+class QEvent;
 class QLabel;
+class QPaintEvent;
+class QShowEvent;
+class QString;
+class QTimer;
 
 namespace morvane {
 
-class Window final : public QWidget, public Host {
+class Window final : public QWidget {
   Q_OBJECT
 
  public:
   Window();
 
-  void fillrect(int x1, int y1, int x2, int y2, Colour colour) override;
-  void drawline(int x1, int y1, int x2, int y2, Colour colour) override;
-  // Wipes the backing image to black; this is the game's repaint and hides
-  // QWidget::repaint, which nothing in the program calls.
-  void repaint() override;
-  void setcaption(Label label, const std::string& text) override;
-  bool timerenabled() const override;
-  void timerenabled(bool enabled) override;
-  void messagebox(const std::string& text) override;
-  [[noreturn]] void endprogram() override;
+  // Paints `area` (logical pixels, clipped to the client area) into the
+  // backing image.
+  void fill(const QRect& area, QColor colour);
+  // The whole backing image black.
+  void wipe();
+  // Holds back the showing of fills until end(): one painter, one update.
+  void begin();
+  // Schedules what was painted since begin() or the last flush(), and stays
+  // in the batch: the picture so far reaches the screen at the next paint.
+  void flush();
+  // Ends the batch begun by begin(), showing what it painted.
+  void end();
+
+  void setlabel(Label label, const QString& text);
+  QTimer& timer() { return *timer_; }
+  const QTimer& timer() const { return *timer_; }
 
   // What the game has painted, in device pixels.
   const QImage& surface() const { return image_; }
 
-  // Raises load the first time the window is about to show.
   void setVisible(bool visible) override;
 
  signals:
   void load();
   void resized();
-  void tick();
-  void keydown(int keycode, int shift);
-  void unload();
+  void keypressed(int keycode, int shift);
+  void closing();
 
  protected:
   bool event(QEvent* event) override;
@@ -62,30 +77,17 @@ class Window final : public QWidget, public Host {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void ontimer();
-  // Paints `area` (logical pixels, clipped to the client area) and schedules it.
-  void paint(const QRect& area, Colour colour);
   // A new backing image at the window's present ratio, keeping the old picture.
   void matchratio();
 
   QImage image_;
-  QTimer* timer_;
-  QLabel* label2_;
-  QLabel* label6_;
+  QTimer* timer_ = nullptr;
+  QLabel* label2_ = nullptr;
+  QLabel* label6_ = nullptr;
   bool loaded_ = false;
-  int modal_ = 0;
+  bool batching_ = false;
+  std::optional<QPainter> painter_;
+  QRect touched_;
 };
-
-// Hands the window's events to a game with load(), resized(), tick(),
-// keydown(int, int) and unload().
-template <class Game>
-void connectgame(Window& window, Game& game) {
-  QObject::connect(&window, &Window::load, &window, [&game] { game.load(); });
-  QObject::connect(&window, &Window::resized, &window, [&game] { game.resized(); });
-  QObject::connect(&window, &Window::tick, &window, [&game] { game.tick(); });
-  QObject::connect(&window, &Window::keydown, &window,
-                   [&game](int keycode, int shift) { game.keydown(keycode, shift); });
-  QObject::connect(&window, &Window::unload, &window, [&game] { game.unload(); });
-}
 
 }  // namespace morvane

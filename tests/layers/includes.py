@@ -2,7 +2,7 @@
 """Checks what each layer includes, as the README states it.
 
 rules/ includes only the standard library and rules/; the toolkit-free part of
-display/ adds rules/ and display/; display/qt/ adds Qt and xkbcommon; control/ includes the
+display/ adds rules/ and display/; display/qt/ adds Qt, xkbcommon and xcb; control/ includes the
 standard library, rules/, display/ and control/, and only its main.cpp may add
 display/qt/ and Qt, and its platform.cpp the POSIX socket headers. Prints every include that breaks this and exits 1 if any.
 Usage: includes.py SOURCE_ROOT
@@ -40,7 +40,7 @@ def allowed(path, bracket, name):
         if name in ("sys/socket.h", "sys/un.h", "unistd.h"):
             # The probe for a local X server's socket.
             return path == "control/platform.cpp"
-        if name.startswith("xkbcommon/"):
+        if name.startswith(("xkbcommon/", "xcb/")):
             return path.startswith("display/qt/")
         return qt(name) and (path.startswith("display/qt/") or path == "control/main.cpp")
     layer = name.split("/")[0]

@@ -33,7 +33,7 @@ TEST(EndingDeathTest, EscEndsAPausedGameToo) {
         Game game;
         game.window.show();
         QTest::keyClick(&game.window, Qt::Key_P);
-        if (game.window.timerenabled()) std::_Exit(carriedon);
+        if (game.host.timerenabled()) std::_Exit(carriedon);
         QTest::keyClick(&game.window, Qt::Key_Escape);
         std::_Exit(carriedon);
       },
@@ -59,8 +59,8 @@ void restonthetop(State& s) {
 }
 
 // Ends the child if a tick reaches the game while a box is open.
-void forbidtickswhileopen(Window& window) {
-  QObject::connect(&window, &Window::tick, [] {
+void forbidtickswhileopen(QtHost& host) {
+  QObject::connect(&host, &QtHost::tick, [] {
     if (QApplication::activeModalWidget() != nullptr) std::_Exit(tickwhileopen);
   });
 }
@@ -72,7 +72,7 @@ TEST(EndingDeathTest, GameOverByAKeyHoldsTicksBackAndEndsWithStatusZeroOnceDismi
       {
         Game game;
         game.window.show();
-        forbidtickswhileopen(game.window);
+        forbidtickswhileopen(game.host);
         int firings = 0;
         auto* timer = game.window.findChild<QTimer*>(QStringLiteral("Timer1"));
         QObject::connect(timer, &QTimer::timeout, [&] {
@@ -95,7 +95,7 @@ TEST(EndingDeathTest, GameOverByATickEndsWithStatusZeroOnceDismissed) {
       {
         Game game;
         game.window.show();
-        forbidtickswhileopen(game.window);
+        forbidtickswhileopen(game.host);
         dismisslater(600, [&](QMessageBox& box) {
           if (box.text() != QStringLiteral("GAME OVER")) std::_Exit(nobox);
         });

@@ -104,7 +104,7 @@ struct Pressed {
 class WindowKeys : public ::testing::Test {
  protected:
   WindowKeys() {
-    QObject::connect(&window, &Window::keydown, [this](int code, int shift) {
+    QObject::connect(&window, &Window::keypressed, [this](int code, int shift) {
       pressed.push_back({code, shift});
     });
     window.show();

@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QObject>
 #include <QTest>
+#include <QTimer>
 
-#include "control/keys.h"
+#include "display/qt/qthost.h"
+#include "rules/state.h"
 #include "tests/qt/qtsupport.h"
 
 namespace morvane::testing {
@@ -20,8 +29,8 @@ int* countmodalfirings(Window& window) {
 }
 
 TEST(MessageBox, IsModalTitledMorvaneWithTheTextOneOkButtonAndNoIcon) {
-  Window window;
-  window.show();
+  QtHost host;
+  host.window().show();
   bool seen = false;
   dismisslater(0, [&](QMessageBox& box) {
     seen = true;
@@ -34,7 +43,7 @@ TEST(MessageBox, IsModalTitledMorvaneWithTheTextOneOkButtonAndNoIcon) {
     EXPECT_EQ(box.standardButton(box.buttons().front()), QMessageBox::Ok);
     EXPECT_TRUE(box.buttons().front()->icon().isNull());
   });
-  window.messagebox("GAME OVER");
+  host.messagebox("GAME OVER");
   EXPECT_TRUE(seen);
 }
 
@@ -45,10 +54,10 @@ TEST(MessageBox, NoTickOrKeyReachesTheGameWhileOpenAndThePieceFallsOnAfterwards)
   ASSERT_TRUE(QTest::qWaitFor([&] { return current(game.state()).y[0] >= 0; }, 5000));
 
   int ticks = 0, keys = 0;
-  QObject::connect(&game.window, &Window::tick, [&] {
+  QObject::connect(&game.host, &QtHost::tick, [&] {
     if (QApplication::activeModalWidget() != nullptr) ++ticks;
   });
-  QObject::connect(&game.window, &Window::keydown, [&](int, int) { ++keys; });
+  QObject::connect(&game.host, &QtHost::keydown, [&](int, int) { ++keys; });
   const int* firings = countmodalfirings(game.window);
 
   const State before = game.state();
@@ -62,9 +71,9 @@ TEST(MessageBox, NoTickOrKeyReachesTheGameWhileOpenAndThePieceFallsOnAfterwards)
     EXPECT_EQ(current(game.state()).x, current(before).x);
     EXPECT_EQ(current(game.state()).y, current(before).y);
     EXPECT_EQ(game.state().blockcount, before.blockcount);
-    EXPECT_TRUE(game.window.timerenabled());
+    EXPECT_TRUE(game.host.timerenabled());
   });
-  game.window.messagebox("GAME OVER");
+  game.host.messagebox("GAME OVER");
   EXPECT_EQ(ticks, 0);
   EXPECT_EQ(keys, 0);
 

@@ -1,4 +1,4 @@
-// What the Qt tests share: the window wired to a real Formmain with a
+// What the Qt tests share: the host wired to a real Formmain with a
 // scripted clock and generator, reading pixels of the window and of its
 // backing image, and dismissing the message box from inside its loop.
 #pragma once
@@ -10,23 +10,26 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "control/formmain.h"
 #include "display/host.h"
+#include "display/qt/qthost.h"
 #include "display/qt/window.h"
 #include "tests/support/fixtures.h"
 
 namespace morvane::testing {
 
-// The window with the game in it. Every spawn draws 0.5: type 4.
+// The host and its window with the game in it. Every spawn draws 0.5: type 4.
 struct Game {
-  Game() { connectgame(window, formmain); }
   State& state() { return formmain.state(); }
 
-  Window window;
+  QtHost host;
+  Window& window = host.window();
   ScriptedClock clock;
   ScriptedGenerator generator;
-  Formmain formmain{window, clock, generator};
+  Formmain formmain{host, clock, generator};
+  std::unique_ptr<QObject> link = connectgame(host, formmain);
 };
 
 inline Colour colourof(QRgb pixel) { return rgb(qRed(pixel), qGreen(pixel), qBlue(pixel)); }

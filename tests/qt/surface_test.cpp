@@ -43,7 +43,8 @@ class Surface : public ::testing::Test {
     return found;
   }
 
-  Window window;
+  QtHost host;
+  Window& window = host.window();
 };
 
 TEST_F(Surface, BackingImageHasTheWindowsDevicePixelRatio) {
@@ -59,7 +60,7 @@ TEST_F(Surface, BackingImageHasTheWindowsDevicePixelRatio) {
 TEST_F(Surface, FilledRectangleCoversBothCornersAndNothingBeyond) {
   // (3000, 3000) and (3300, 3300) twips are pixels 200 and 220; the corners
   // come in either order.
-  window.fillrect(3300, 3000, 3000, 3300, orange);
+  host.fillrect(3300, 3000, 3000, 3300, orange);
   for (int y = 200; y <= 220; ++y) {
     for (int x = 200; x <= 220; ++x) ASSERT_EQ(at(x, y), orange) << x << ", " << y;
   }
@@ -81,25 +82,25 @@ TEST_F(Surface, LinesAreOnePixelWideAndCoverBothEnds) {
       {4500, 1500, 4500, 1500, {{300, 100}}, 1},
   };
   for (const Line& line : lines) {
-    window.repaint();
-    window.drawline(line.x1, line.y1, line.x2, line.y2, white);
+    host.repaint();
+    host.drawline(line.x1, line.y1, line.x2, line.y2, white);
     for (const QPoint end : line.ends) EXPECT_EQ(at(end.x(), end.y()), white);
     EXPECT_EQ(count(white), line.pixels) << line.x1 << ", " << line.y1;
   }
 }
 
 TEST_F(Surface, DrawingOutsideTheClientAreaIsClipped) {
-  window.fillrect(-3000, -3000, 150, 150, orange);  // up to pixel 10
-  window.fillrect(9000, 7000, 9900, 7500, orange);  // wholly outside
-  window.drawline(-600, 8000, 9000, 8000, orange);
+  host.fillrect(-3000, -3000, 150, 150, orange);  // up to pixel 10
+  host.fillrect(9000, 7000, 9900, 7500, orange);  // wholly outside
+  host.drawline(-600, 8000, 9000, 8000, orange);
   EXPECT_EQ(count(orange), 11 * 11);
   EXPECT_EQ(at(10, 10), orange);
 }
 
 TEST_F(Surface, RepaintWipesEveryDrawingAndLeavesTheControls) {
-  window.fillrect(3000, 3000, 3300, 3300, orange);
-  window.drawline(2500, 100, 5500, 100, white);
-  window.repaint();
+  host.fillrect(3000, 3000, 3300, 3300, orange);
+  host.drawline(2500, 100, 5500, 100, white);
+  host.repaint();
   EXPECT_EQ(count(black), 573 * 422);
   const QImage shown = window.grab().toImage();
   EXPECT_EQ(colourof(shown.pixel(210 * ratio(), 210 * ratio())), black);
@@ -120,8 +121,8 @@ class Painted : public QObject {
 TEST_F(Surface, OnlyTheTouchedRectangleIsPaintedAgain) {
   Painted painted;
   window.installEventFilter(&painted);
-  window.fillrect(3000, 3000, 3300, 3300, orange);
-  window.drawline(2505, 5995, 2700, 5995, white);  // pixels 167..180 of row 400
+  host.fillrect(3000, 3000, 3300, 3300, orange);
+  host.drawline(2505, 5995, 2700, 5995, white);  // pixels 167..180 of row 400
   ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.region.isEmpty(); }, 5000));
   QTest::qWait(50);
   const QRegion expected = QRegion(QRect(QPoint(200, 200), QPoint(220, 220))) +

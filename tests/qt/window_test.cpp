@@ -1,15 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
+#include <QList>
+#include <QObject>
+#include <QRect>
 #include <QScreen>
+#include <QSize>
+#include <QString>
+#include <QStringList>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <ios>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "control/keys.h"
 #include "display/layout.h"
+#include "display/qt/qthost.h"
+#include "display/qt/window.h"
 #include "tests/qt/qtsupport.h"
 
 namespace morvane::testing {
@@ -26,7 +43,8 @@ QLabel& labelof(Window& window, const char* name) {
 }
 
 TEST(WindowFrame, FixedClientAreaCaptionButtonsIconAndCentredPlace) {
-  Window window;
+  QtHost host;
+  Window& window = host.window();
   EXPECT_EQ(window.size(), QSize(573, 422));
   EXPECT_EQ(window.minimumSize(), QSize(573, 422));
   EXPECT_EQ(window.maximumSize(), QSize(573, 422));
@@ -39,21 +57,20 @@ TEST(WindowFrame, FixedClientAreaCaptionButtonsIconAndCentredPlace) {
   EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
 
-  // The icon is drawn from its SVG: it needs the SVG icon engine at run time.
-  const QImage icon = window.windowIcon().pixmap(QSize(32, 32)).toImage();
-  ASSERT_FALSE(icon.isNull());
-  int coloured = 0;
-  for (int y = 0; y < icon.height(); ++y) {
-    for (int x = 0; x < icon.width(); ++x) {
-      const QColor c = icon.pixelColor(x, y);
-      if (c.alpha() == 255 &&
-          std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) >
-              80) {
-        ++coloured;
-      }
-    }
+  // The icon: the packaging's PNG in every size it installs, pixel for pixel.
+  const QIcon icon = window.windowIcon();
+  const QList<QSize> sizes = icon.availableSizes();
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    const QImage png =
+        QImage(QStringLiteral(MORVANE_ICONS "/%1x%1/apps/morvane.png").arg(size))
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(png.size(), QSize(size, size));
+    const QImage shown = icon.pixmap(QSize(size, size), 1.0)
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(shown, png) << size;
   }
-  EXPECT_GT(coloured, 200);
 
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -97,22 +114,23 @@ TEST(WindowEvents, LoadComesBeforeTheFirstShowAndEveryShowOrStateChangeIsAResize
 }
 
 TEST(WindowTimer, Timer1TicksEvery250msFromTheStartWhileEnabled) {
-  Window window;
+  QtHost host;
+  Window& window = host.window();
   auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer1"));
   ASSERT_NE(timer, nullptr);
   EXPECT_EQ(timer->interval(), 250);
   EXPECT_FALSE(timer->isSingleShot());
-  EXPECT_TRUE(window.timerenabled());
+  EXPECT_TRUE(host.timerenabled());
 
-  window.timerenabled(false);
+  host.timerenabled(false);
   EXPECT_FALSE(timer->isActive());
-  EXPECT_FALSE(window.timerenabled());
-  window.timerenabled(true);
+  EXPECT_FALSE(host.timerenabled());
+  host.timerenabled(true);
   EXPECT_TRUE(timer->isActive());
-  EXPECT_TRUE(window.timerenabled());
+  EXPECT_TRUE(host.timerenabled());
 
   int ticks = 0;
-  QObject::connect(&window, &Window::tick, [&] { ++ticks; });
+  QObject::connect(&host, &QtHost::tick, [&] { ++ticks; });
   window.show();
   EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 5000));
 }
@@ -128,7 +146,7 @@ class WindowLayout : public ::testing::Test {
   WindowLayout() {
     game.window.show();
     // Nothing falls into the well while the picture is read.
-    game.window.timerenabled(false);
+    game.host.timerenabled(false);
     picture = grabbed(game.window);
   }
   Colour at(int x, int y) const { return colourof(picture.pixel(x, y)); }
@@ -274,7 +292,7 @@ TEST(WindowLabels, ScoreLabelReadsItsDesignTextThenTheGameScore) {
   EXPECT_EQ(score.text(), QStringLiteral("SCORE :  0"));
 
   game.state().score = 120;
-  showscore(game.window, game.state());
+  showscore(game.host, game.state());
   EXPECT_EQ(score.text(), QStringLiteral("SCORE :  120"));
 }
 

@@ -1,0 +1,144 @@
+#include "display/qt/qthost.h"
+
+#include <xcb/xcb.h>
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRect>
+#include <QSizePolicy>
+#include <QSpacerItem>
+#include <QString>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "display/layout.h"
+#include "display/twips.h"
+
+namespace morvane {
+namespace {
+
+QColor qcolour(Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
+
+// The pixels spanned by two points in twips, both included.
+QRect span(int x1, int y1, int x2, int y2) {
+  const int px1 = topixels(x1), px2 = topixels(x2);
+  const int py1 = topixels(y1), py2 = topixels(y2);
+  return QRect(QPoint(std::min(px1, px2), std::min(py1, py2)),
+               QPoint(std::max(px1, px2), std::max(py1, py2)));
+}
+
+}  // namespace
+
+QtHost::QtHost() {
+  QTimer& timer = window_.timer();
+  connect(&timer, &QTimer::timeout, this, [this] {
+    if (modal_ == 0) handle([this] { emit tick(); });
+  });
+  connect(&window_, &Window::load, this, [this] { handle([this] { emit load(); }); });
+  connect(&window_, &Window::resized, this, [this] { handle([this] { emit resized(); }); });
+  connect(&window_, &Window::keypressed, this, [this](int keycode, int shift) {
+    if (modal_ == 0) handle([&] { emit keydown(keycode, shift); });
+  });
+  connect(&window_, &Window::closing, this, [this] { handle([this] { emit unload(); }); });
+  QCoreApplication::instance()->installNativeEventFilter(this);
+  timer.start();
+}
+
+QtHost::~QtHost() {
+  if (QCoreApplication* application = QCoreApplication::instance()) {
+    application->removeNativeEventFilter(this);
+  }
+}
+
+template <class Handler>
+void QtHost::handle(Handler&& handler) {
+  window_.begin();
+  handler();
+  window_.end();
+}
+
+void QtHost::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
+  window_.fill(span(x1, y1, x2, y2), qcolour(colour));
+}
+
+void QtHost::drawline(int x1, int y1, int x2, int y2, Colour colour) {
+  // The game's lines are all level or upright: one rectangle each.
+  if (topixels(x1) == topixels(x2) || topixels(y1) == topixels(y2)) {
+    window_.fill(span(x1, y1, x2, y2), qcolour(colour));
+    return;
+  }
+  linepixels(x1, y1, x2, y2, [&](int x, int y) { window_.fill(QRect(x, y, 1, 1), qcolour(colour)); });
+}
+
+void QtHost::repaint() { window_.wipe(); }
+
+void QtHost::setcaption(Label which, const std::string& text) {
+  // The game separates lines by CR LF; a label breaks lines at LF alone.
+  QString shown = QString::fromStdString(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  window_.setlabel(which, shown);
+}
+
+bool QtHost::timerenabled() const { return window_.timer().isActive(); }
+
+void QtHost::timerenabled(bool enabled) {
+  QTimer& timer = window_.timer();
+  if (enabled == timer.isActive()) return;
+  if (enabled) {
+    timer.start();
+  } else {
+    timer.stop();
+  }
+}
+
+void QtHost::messagebox(const std::string& text) {
+  // What the handler has painted so far shows while the box is open.
+  window_.flush();
+  QMessageBox box(&window_);
+  const std::string_view title = layout::messagetitle;
+  box.setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+  box.setText(QString::fromStdString(text));
+  box.setIcon(QMessageBox::NoIcon);
+  box.setStandardButtons(QMessageBox::Ok);
+  box.button(QMessageBox::Ok)->setIcon(QIcon());
+  if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    // A Wayland box draws its own title bar, buttons and all: wide enough
+    // for the title to show whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+      grid->addItem(new QSpacerItem(240, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                    grid->rowCount(), 0, 1, grid->columnCount());
+    }
+  }
+  // Qt goes on firing Timer1 inside the box's own event loop, and keys reach
+  // the window; both are held back until the box is dismissed.
+  ++modal_;
+  box.exec();
+  --modal_;
+}
+
+void QtHost::endprogram() {
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+bool QtHost::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+  // Another client can destroy the window under the program's feet (a window
+  // manager's "kill", xdotool windowclose); that ends the program as closing
+  // the window does. Qt itself does not tell the widget.
+  if (type != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
+  const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+  const WId ours = window_.internalWinId();
+  if (ours != 0 && destroyed->window == ours) handle([this] { emit unload(); });
+  return false;
+}
+
+}  // namespace morvane

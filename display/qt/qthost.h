@@ -1,0 +1,78 @@
+// QtHost: the Host the game draws on, over the window Formmain on Qt Widgets.
+//
+// It owns the window and drives it: fillrect and drawline paint into the
+// window's backing image, repaint wipes it, setcaption sets a label, Timer1
+// is the window's 250 ms precise timer, messagebox runs a modal QMessageBox
+// and endprogram ends the process.
+//
+// It hands the window's events to the game through its signals: load, resized,
+// tick (every 250 ms while Timer1 runs), keydown (virtual-key code and shift
+// state) and unload (the window is being closed, or another client destroyed
+// it). Each is one handler of the game: what the handler paints is shown
+// together when it returns, through one painter and one update. While the
+// message box is open no tick and no key is handed on.
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QObject>
+#include <memory>
+#include <string>
+
+#include "display/host.h"
+#include "display/qt/window.h"
+
+namespace morvane {
+
+class QtHost final : public QObject, public Host, private QAbstractNativeEventFilter {
+  Q_OBJECT
+
+ public:
+  QtHost();
+  ~QtHost() override;
+
+  void fillrect(int x1, int y1, int x2, int y2, Colour colour) override;
+  void drawline(int x1, int y1, int x2, int y2, Colour colour) override;
+  void repaint() override;
+  void setcaption(Label label, const std::string& text) override;
+  bool timerenabled() const override;
+  void timerenabled(bool enabled) override;
+  void messagebox(const std::string& text) override;
+  [[noreturn]] void endprogram() override;
+
+  Window& window() { return window_; }
+  const Window& window() const { return window_; }
+
+ signals:
+  void load();
+  void resized();
+  void tick();
+  void keydown(int keycode, int shift);
+  void unload();
+
+ private:
+  // Runs one handler of the game with its painting batched.
+  template <class Handler>
+  void handle(Handler&& handler);
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+  Window window_;
+  int modal_ = 0;
+};
+
+// Hands the host's events to `game`, an object with load(), resized(), tick(),
+// keydown(int, int) and unload(), for as long as the returned link lives:
+// destroy it no later than the game.
+template <class Game>
+[[nodiscard]] std::unique_ptr<QObject> connectgame(QtHost& host, Game& game) {
+  auto link = std::make_unique<QObject>();
+  QObject::connect(&host, &QtHost::load, link.get(), [&game] { game.load(); });
+  QObject::connect(&host, &QtHost::resized, link.get(), [&game] { game.resized(); });
+  QObject::connect(&host, &QtHost::tick, link.get(), [&game] { game.tick(); });
+  QObject::connect(&host, &QtHost::keydown, link.get(),
+                   [&game](int keycode, int shift) { game.keydown(keycode, shift); });
+  QObject::connect(&host, &QtHost::unload, link.get(), [&game] { game.unload(); });
+  return link;
+}
+
+}  // namespace morvane
