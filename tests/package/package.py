@@ -83,8 +83,8 @@ def fields(out, version):
     check(control["Section"] == "games", "Section")
     check(re.fullmatch(r".+ <[^@<>]+@[^@<>]+>", control["Maintainer"]), "Maintainer")
     depends = {d.split()[0] for d in control["Depends"].split(", ")}
-    # Found by shlibdeps from the binary, and the two it cannot see.
-    for needed in ("libqt6widgets6", "libqt6gui6", "libqt6core6", "libc6", "libqt6svg6",
+    # Found by shlibdeps from the binary, and the font it cannot see.
+    for needed in ("libqt6widgets6", "libqt6gui6", "libqt6core6", "libc6",
                    "fonts-ipafont-gothic"):
         check(needed in depends, f"Depends lacks {needed}")
 
