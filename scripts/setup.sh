@@ -4,7 +4,8 @@
 # otherwise. Usage: scripts/setup.sh [run|test|bench|package|icons]   (default: run)
 set -euo pipefail
 
-build_packages=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev fonts-ipafont-gothic qt6-wayland)
+build_packages=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libxcb1-dev fonts-ipafont-gothic
+                qt6-wayland)
 package_packages=(dpkg-dev file)
 test_packages=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils imagemagick python3
                "${package_packages[@]}" lintian desktop-file-utils appstream appstream-util)
