@@ -65,8 +65,12 @@ class X:
         return self._reply("GetImage")[32:]
 
     def warp(self, x, y):
-        """Moves the pointer to (x, y) of the screen; the keyboard follows it."""
+        """Moves the pointer to (x, y) of the screen, and the keyboard's focus
+        with it: keys go to the window under the pointer, whichever window
+        took the focus before."""
         self.sock.sendall(struct.pack("<BxHIIhhHHhh", 41, 6, 0, self.root, 0, 0, 0, 0, x, y))
+        # SetInputFocus to PointerRoot, reverting to it too.
+        self.sock.sendall(struct.pack("<BBHII", 42, 1, 3, 1, 0))
         self.sync()
 
     def sync(self):

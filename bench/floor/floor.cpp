@@ -69,8 +69,9 @@ class Floor final : public QWidget {
     new Box(this, QRect(16, 320, 129, 89), Qt::black, Qt::white);
     QFont help(QStringLiteral("ＭＳ Ｐゴシック"));
     help.setPixelSize(12);
-    label(QRect(24, 328, 121, 81), help, Qt::black,
-          QStringLiteral("移動:カーソルキー\n下まで落とす:SPACE\n新規ゲーム:N\nポーズ:P\n終了:ESC"));
+    label(
+        QRect(24, 328, 121, 81), help, Qt::black,
+        QStringLiteral("移動:カーソルキー\n下まで落とす:SPACE\n新規ゲーム:N\nポーズ:P\n終了:ESC"));
     QFont score(QStringLiteral("ＭＳ Ｐゴシック"));
     score.setPointSize(18);
     label(QRect(384, 24, 185, 33), score, QColor(0, 255, 255), QStringLiteral("SCORE : 0"));

@@ -57,13 +57,6 @@ QtHost::~QtHost() {
   }
 }
 
-template <class Handler>
-void QtHost::handle(Handler&& handler) {
-  window_.begin();
-  handler();
-  window_.end();
-}
-
 void QtHost::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
   window_.fill(span(x1, y1, x2, y2), qcolour(colour));
 }
@@ -74,7 +67,8 @@ void QtHost::drawline(int x1, int y1, int x2, int y2, Colour colour) {
     window_.fill(span(x1, y1, x2, y2), qcolour(colour));
     return;
   }
-  linepixels(x1, y1, x2, y2, [&](int x, int y) { window_.fill(QRect(x, y, 1, 1), qcolour(colour)); });
+  linepixels(x1, y1, x2, y2,
+             [&](int x, int y) { window_.fill(QRect(x, y, 1, 1), qcolour(colour)); });
 }
 
 void QtHost::repaint() { window_.wipe(); }

@@ -43,6 +43,15 @@ class QtHost final : public QObject, public Host, private QAbstractNativeEventFi
   Window& window() { return window_; }
   const Window& window() const { return window_; }
 
+  // Runs `handler` as one handler of the game: what it paints is shown
+  // together, through one painter and one update, when it returns.
+  template <class Handler>
+  void handle(Handler&& handler) {
+    window_.begin();
+    handler();
+    window_.end();
+  }
+
  signals:
   void load();
   void resized();
@@ -51,9 +60,6 @@ class QtHost final : public QObject, public Host, private QAbstractNativeEventFi
   void unload();
 
  private:
-  // Runs one handler of the game with its painting batched.
-  template <class Handler>
-  void handle(Handler&& handler);
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
   Window window_;

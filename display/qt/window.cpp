@@ -1,7 +1,7 @@
 #include "display/qt/window.h"
 
-#include <QCloseEvent>
 #include <QByteArray>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFile>
 #include <QFont>
@@ -20,8 +20,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "display/layout.h"
 #include "display/qt/keymap.h"
@@ -136,7 +136,7 @@ Window::Window() : timer_(new QTimer(this)) {
 void Window::fill(const QRect& area, QColor colour) {
   const QRect clipped = area & rect();
   if (clipped.isEmpty()) return;
-  if (!batching_) {
+  if (batches_ == 0) {
     QPainter(&image_).fillRect(clipped, colour);
     update(clipped);
     return;
@@ -149,14 +149,14 @@ void Window::fill(const QRect& area, QColor colour) {
 void Window::wipe() {
   painter_.reset();
   image_.fill(Qt::black);
-  if (batching_) {
+  if (batches_ > 0) {
     touched_ = rect();
   } else {
     update();
   }
 }
 
-void Window::begin() { batching_ = true; }
+void Window::begin() { ++batches_; }
 
 void Window::flush() {
   painter_.reset();
@@ -165,8 +165,9 @@ void Window::flush() {
 }
 
 void Window::end() {
+  // A handler nested in another's message box shows its own painting at once.
   flush();
-  batching_ = false;
+  --batches_;
 }
 
 void Window::setlabel(Label which, const QString& text) {

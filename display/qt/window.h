@@ -85,7 +85,7 @@ class Window final : public QWidget {
   QLabel* label2_ = nullptr;
   QLabel* label6_ = nullptr;
   bool loaded_ = false;
-  bool batching_ = false;
+  int batches_ = 0;  // begun and not yet ended
   std::optional<QPainter> painter_;
   QRect touched_;
 };

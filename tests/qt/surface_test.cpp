@@ -130,5 +130,21 @@ TEST_F(Surface, OnlyTheTouchedRectangleIsPaintedAgain) {
   EXPECT_EQ(painted.region, expected);
 }
 
+TEST_F(Surface, AHandlersPaintingIsShownAsOneRectangleWhenItReturns) {
+  Painted painted;
+  window.installEventFilter(&painted);
+  host.handle([&] {
+    host.fillrect(3000, 3000, 3300, 3300, orange);  // pixels 200..220
+    host.drawline(2505, 5995, 2700, 5995, white);   // pixels 167..180 of row 400
+    host.drawline(2500, 2505, 2805, 2700, white);   // a slanted line
+    EXPECT_EQ(at(210, 210), orange);                // painted at once,
+    QTest::qWait(50);
+    EXPECT_TRUE(painted.region.isEmpty());  // shown only at the end
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.region.isEmpty(); }, 5000));
+  EXPECT_EQ(painted.region, QRegion(QRect(QPoint(167, 167), QPoint(220, 400))));
+  EXPECT_EQ(painted.region.rectCount(), 1);
+}
+
 }  // namespace
 }  // namespace morvane::testing

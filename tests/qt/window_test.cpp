@@ -1,3 +1,5 @@
+#include "display/qt/window.h"
+
 #include <gtest/gtest.h>
 
 #include <QFont>
@@ -26,7 +28,6 @@
 
 #include "display/layout.h"
 #include "display/qt/qthost.h"
-#include "display/qt/window.h"
 #include "tests/qt/qtsupport.h"
 
 namespace morvane::testing {
@@ -62,9 +63,8 @@ TEST(WindowFrame, FixedClientAreaCaptionButtonsIconAndCentredPlace) {
   const QList<QSize> sizes = icon.availableSizes();
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
     EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
-    const QImage png =
-        QImage(QStringLiteral(MORVANE_ICONS "/%1x%1/apps/morvane.png").arg(size))
-            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage png = QImage(QStringLiteral(MORVANE_ICONS "/%1x%1/apps/morvane.png").arg(size))
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ASSERT_EQ(png.size(), QSize(size, size));
     const QImage shown = icon.pixmap(QSize(size, size), 1.0)
                              .toImage()
