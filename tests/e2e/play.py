@@ -8,6 +8,8 @@ Usage: play.py PROGRAM SCENARIO [ARGUMENT], where SCENARIO is
   gameover  hard drops stack the pieces to the top, "GAME OVER" shows in a
             box titled "Morvane", and Return ends the program;
   close     closing the window, as a window manager does, ends the program;
+  destroy   another client destroying the window ends the program as closing
+            it does;
   layout L  under the keyboard layout L (ru, gr: no Latin letters), the keys
             at the places of P and N pause and start a new game.
 
@@ -320,6 +322,16 @@ def close(game):
     print("closing the window ended the program with status 0")
 
 
+def destroy(game):
+    # Another client destroys the window outright (a window manager's kill of
+    # a window, xdotool windowclose): no WM_DELETE_WINDOW, the window is gone.
+    poll("a piece in the well", lambda: game.shot().cells())
+    game.x.xdotool("windowclose", str(game.window))
+    poll("the program to end after its window was destroyed", game.ended, deadline=5.0)
+    check(game.process.returncode == 0, f"ended with status {game.process.returncode}")
+    print("destroying the window ended the program with status 0")
+
+
 def layout(game, name):
     # The server keeps a layout only while it has clients: set it once the
     # game is connected. The keymap change reaches the game before the keys.
@@ -340,7 +352,8 @@ def layout(game, name):
 
 def main():
     program, scenario, arguments = sys.argv[1], sys.argv[2], sys.argv[3:]
-    scenarios = {"play": play, "gameover": gameover, "close": close, "layout": layout}
+    scenarios = {"play": play, "gameover": gameover, "close": close, "destroy": destroy,
+                 "layout": layout}
     with Xserver() as x:
         game = None
         try:
