@@ -6,7 +6,7 @@
 start_x() {
   xvfb_dir=$(mktemp -d)
   chmod 700 "$xvfb_dir"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$xvfb_dir/display" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$xvfb_dir/display" 2>/dev/null &
   xvfb_pid=$!
   trap stop_x EXIT
   for _ in $(seq 500); do

@@ -61,14 +61,18 @@ def poll(what, condition, deadline=DEADLINE, every=0.02):
 
 
 class Xserver:
-    """Xvfb on the first free display, with a runtime folder of its own."""
+    """Xvfb on the first free display, with a runtime folder of its own. It
+    never resets: a server resets when its last client leaves (xdotool's
+    calls, a probe), and a client that connects while it does so is turned
+    away, which a loaded machine makes likely."""
 
     def __enter__(self):
         self.runtime = tempfile.mkdtemp(prefix="morvane-e2e-")
         os.chmod(self.runtime, 0o700)
         reader, writer = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=[writer], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(writer)
         number = b""
@@ -333,8 +337,7 @@ def destroy(game):
 
 
 def layout(game, name):
-    # The server keeps a layout only while it has clients: set it once the
-    # game is connected. The keymap change reaches the game before the keys.
+    # The keymap change reaches the game before the keys.
     status, _ = game.x.run("setxkbmap", "-layout", name)
     check(status == 0, f"setxkbmap -layout {name} failed")
     _, query = game.x.run("setxkbmap", "-query")
