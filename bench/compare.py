@@ -16,7 +16,8 @@ then, both running at once and untouched, over SECONDS seconds
   peak RSS      VmHWM at the end.
 Left alone the game's pieces pile up in one column and "GAME OVER" comes about
 20 s after the start, so the game's idle figures also hold its message box;
-the CPU of the first FALLING seconds, before that, is printed apart.
+the CPU and peak RSS of the first FALLING seconds, before that, are printed
+apart.
 
 Prints the median, the minimum and maximum over the rounds, and the ratio of
 the medians game / floor.
@@ -216,7 +217,8 @@ FIGURES = [
     ("falling", "CPU while falling (first {falling:.0f} s)", "% of a core"),
     ("idle", "CPU over {seconds:.0f} s untouched", "% of a core"),
     ("wakeups", "wake-ups over {seconds:.0f} s", "a second"),
-    ("rss", "peak resident memory", "MiB"),
+    ("fallingrss", "peak resident memory, first {falling:.0f} s", "MiB"),
+    ("rss", "peak resident memory, {seconds:.0f} s", "MiB"),
 ]
 
 
@@ -253,6 +255,7 @@ def main():
                 t0 = time.monotonic()
                 time.sleep(args.falling)
                 falling = {p.name: cpu(p.process.pid) for p in programs}
+                fallingrss = {p.name: peakrss(p.process.pid) for p in programs}
                 t1 = time.monotonic()
                 time.sleep(max(0.0, args.seconds - (t1 - t0)))
                 t2 = time.monotonic()
@@ -265,6 +268,7 @@ def main():
                     r["falling"].append(100 * (falling[p.name] - c0) / (t1 - t0))
                     r["idle"].append(100 * (cpu(p.process.pid) - c0) / (t2 - t0))
                     r["wakeups"].append((switches(p.process.pid) - s0) / (t2 - t0))
+                    r["fallingrss"].append(fallingrss[p.name])
                     r["rss"].append(peakrss(p.process.pid))
             finally:
                 for p in programs:
