@@ -94,7 +94,6 @@ Window::Window() : timer_(new QTimer(this)) {
   substitutefonts();
   setObjectName(QStringLiteral("Formmain"));
   setWindowTitle(qtext(layout::caption));
-  setWindowIcon(icon());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -195,6 +194,12 @@ bool Window::event(QEvent* event) {
 }
 
 void Window::paintEvent(QPaintEvent* event) {
+  if (!iconset_) {
+    // The icon is no part of the window's picture: it is given once the first
+    // picture is on its way, off the path from start to first paint.
+    iconset_ = true;
+    QTimer::singleShot(0, this, [this] { setWindowIcon(icon()); });
+  }
   if (!qFuzzyCompare(image_.devicePixelRatio(), devicePixelRatioF())) matchratio();
   // The painter is clipped to the event's region: drawing its bounding
   // rectangle in one call touches no pixel outside it.

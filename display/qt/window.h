@@ -7,7 +7,7 @@
 // rectangle of all of them is scheduled once. A paint event shows its whole
 // region from the image in one call. The frame of the well, the white help
 // box, the two labels and Timer1 are children, so a wipe of the image leaves
-// them standing.
+// them standing. The window's icon is set just after its first paint.
 //
 // The platform's events come out as signals in the game's terms, unfiltered:
 // load the first time the window is about to show; resized at every show and
@@ -85,6 +85,7 @@ class Window final : public QWidget {
   QLabel* label2_ = nullptr;
   QLabel* label6_ = nullptr;
   bool loaded_ = false;
+  bool iconset_ = false;
   int batches_ = 0;  // begun and not yet ended
   std::optional<QPainter> painter_;
   QRect touched_;

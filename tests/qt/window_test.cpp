@@ -58,7 +58,10 @@ TEST(WindowFrame, FixedClientAreaCaptionButtonsIconAndCentredPlace) {
   EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
 
-  // The icon: the packaging's PNG in every size it installs, pixel for pixel.
+  // The icon, given once the window has painted: the packaging's PNG in every
+  // size it installs, pixel for pixel.
+  window.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.windowIcon().isNull(); }, 5000));
   const QIcon icon = window.windowIcon();
   const QList<QSize> sizes = icon.availableSizes();
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
@@ -72,7 +75,6 @@ TEST(WindowFrame, FixedClientAreaCaptionButtonsIconAndCentredPlace) {
     EXPECT_EQ(shown, png) << size;
   }
 
-  window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   const QRect screen = window.screen()->availableGeometry();
   EXPECT_LE(std::abs(window.geometry().center().x() - screen.center().x()), 1);
