@@ -2,6 +2,8 @@
 // in it until it ends.
 #include <QApplication>
 #include <QByteArray>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +103,16 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
   // The desktop entry's id: how a Wayland shell finds the window's icon and name.
   QGuiApplication::setDesktopFileName(QStringLiteral("morvane"));
+
+  // Below 100 % Qt draws the window's children out of place: a half-drawn
+  // window is no game, so say why and end.
+  if (const QScreen* screen = QGuiApplication::primaryScreen();
+      screen && screen->devicePixelRatio() < 1) {
+    std::fprintf(stderr,
+                 "morvane: the display scale of %.0f %% is below 100 %%, which it cannot draw\n",
+                 screen->devicePixelRatio() * 100);
+    return 1;
+  }
 
   morvane::QtHost host;
   morvane::SystemClock clock;

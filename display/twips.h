@@ -1,7 +1,10 @@
 // The mapping from twips to logical pixels: 15 twips a pixel, as at 96 dots per
-// inch, rounded to the nearest pixel; and the pixels of a one-pixel line.
+// inch, rounded to the nearest pixel; the pixels of a one-pixel line; and the
+// logical pixel grid snapped to whole device pixels at a display scale.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace morvane {
@@ -14,6 +17,22 @@ constexpr int topixels(int twips) {
   const int divisor = 2 * twipsperpixel;
   return twice >= 0 ? twice / divisor : -((-twice + divisor - 1) / divisor);
 }
+
+// A logical pixel grid at a device-pixel ratio (1.5 at 150 %), snapped to
+// whole device pixels once: logical pixel p starts at device pixel
+// round(p · ratio), halves up, and a one-pixel line is the ratio's whole part
+// (at least 1) wide everywhere, so that it never reaches into the next logical
+// pixel. With cells of 20 logical pixels every cell is then the same number of
+// device pixels (30 at 150 %, 25 at 125 %) wherever it lies, every line of one
+// kind has one width, and no edge falls inside a device pixel.
+struct Devicegrid {
+  double ratio = 1.0;
+
+  int at(int logical) const {
+    return static_cast<int>(std::floor(static_cast<double>(logical) * ratio + 0.5));
+  }
+  int line() const { return std::max(1, static_cast<int>(std::floor(ratio + 1e-9))); }
+};
 
 // Calls plot(px, py) for each pixel of the line between two points in twips,
 // both ends included (Bresenham).

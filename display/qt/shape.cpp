@@ -2,6 +2,9 @@
 
 #include <QPainter>
 #include <QString>
+#include <QTransform>
+
+#include "display/twips.h"
 
 namespace morvane {
 
@@ -15,13 +18,23 @@ Shape::Shape(QWidget* parent, const char* name, const QRect& place, QColor borde
 }
 
 void Shape::paintEvent(QPaintEvent*) {
+  // Drawn on the window's device pixels, snapped as the well is: the border
+  // is one line wide on every side, whatever the ratio.
   QPainter painter(this);
-  const QRect r = rect();
-  if (fill_) painter.fillRect(r, *fill_);
-  painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), border_);
-  painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), border_);
-  painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), border_);
-  painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), border_);
+  const qreal ratio = devicePixelRatioF();
+  const Devicegrid grid{ratio};
+  const QRect r = geometry();
+  const QRect device(
+      QPoint(grid.at(r.left()), grid.at(r.top())),
+      QPoint(grid.at(r.right()) + grid.line() - 1, grid.at(r.bottom()) + grid.line() - 1));
+  painter.setWorldTransform(
+      QTransform::fromScale(1 / ratio, 1 / ratio).translate(-r.left() * ratio, -r.top() * ratio));
+  const int line = grid.line();
+  if (fill_) painter.fillRect(device, *fill_);
+  painter.fillRect(QRect(device.left(), device.top(), device.width(), line), border_);
+  painter.fillRect(QRect(device.left(), device.bottom() - line + 1, device.width(), line), border_);
+  painter.fillRect(QRect(device.left(), device.top(), line, device.height()), border_);
+  painter.fillRect(QRect(device.right() - line + 1, device.top(), line, device.height()), border_);
 }
 
 }  // namespace morvane

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QTimer>
+#include <QTransform>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -116,7 +117,9 @@ Window::Window() : timer_(new QTimer(this)) {
   label6_ =
       label(this, "Label6", layout::Label6, layout::Label6text, help, layout::Label6designtext);
   QFont score = gothic();
-  score.setPointSize(layout::Label2points);
+  // In pixels too: in points the text would grow with the screen's dots per
+  // inch past the label's fixed box (at 192 dots per inch with scaling off).
+  score.setPixelSize(layout::Label2points * 96 / 72);
   score.setWeight(QFont::Normal);
   score.setItalic(false);
   label2_ =
@@ -132,17 +135,43 @@ Window::Window() : timer_(new QTimer(this)) {
   }
 }
 
+QRect Window::device(const QRect& logical) const {
+  const Devicegrid grid{image_.devicePixelRatio()};
+  return QRect(QPoint(grid.at(logical.left()), grid.at(logical.top())),
+               QPoint(grid.at(logical.right()) + grid.line() - 1,
+                      grid.at(logical.bottom()) + grid.line() - 1));
+}
+
+void Window::paintdevice(QPainter& painter) const {
+  const qreal ratio = image_.devicePixelRatio();
+  painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+}
+
 void Window::fill(const QRect& area, QColor colour) {
   const QRect clipped = area & rect();
   if (clipped.isEmpty()) return;
+  const QRect pixels = device(clipped) & image_.rect();
+  // A line can reach a device pixel past its logical one: show what it covers.
+  const qreal ratio = image_.devicePixelRatio();
+  const QRect shown =
+      QRect(QPoint(static_cast<int>(std::floor(pixels.left() / ratio)),
+                   static_cast<int>(std::floor(pixels.top() / ratio))),
+            QPoint(static_cast<int>(std::ceil((pixels.right() + 1) / ratio)) - 1,
+                   static_cast<int>(std::ceil((pixels.bottom() + 1) / ratio)) - 1)) &
+      rect();
   if (batches_ == 0) {
-    QPainter(&image_).fillRect(clipped, colour);
-    update(clipped);
+    QPainter painter(&image_);
+    paintdevice(painter);
+    painter.fillRect(pixels, colour);
+    update(shown);
     return;
   }
-  if (!painter_) painter_.emplace(&image_);
-  painter_->fillRect(clipped, colour);
-  touched_ |= clipped;
+  if (!painter_) {
+    painter_.emplace(&image_);
+    paintdevice(*painter_);
+  }
+  painter_->fillRect(pixels, colour);
+  touched_ |= shown;
 }
 
 void Window::wipe() {
@@ -203,11 +232,17 @@ void Window::paintEvent(QPaintEvent* event) {
   if (!qFuzzyCompare(image_.devicePixelRatio(), devicePixelRatioF())) matchratio();
   // The painter is clipped to the event's region: drawing its bounding
   // rectangle in one call touches no pixel outside it.
+  // Whole device pixels of the image, each shown as itself: at a ratio such as
+  // 1.5 a logical edge can fall inside a device pixel.
   QPainter painter(this);
   const QRect r = event->rect();
   const qreal ratio = image_.devicePixelRatio();
-  painter.drawImage(r, image_,
-                    QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+  const Devicegrid grid{ratio};
+  const QRect source(QPoint(grid.at(r.left()), grid.at(r.top())),
+                     QPoint(grid.at(r.right() + 1) - 1, grid.at(r.bottom() + 1) - 1));
+  painter.drawImage(QRectF(source.x() / ratio, source.y() / ratio, source.width() / ratio,
+                           source.height() / ratio),
+                    image_, QRectF(source));
 }
 
 void Window::matchratio() {

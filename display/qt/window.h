@@ -79,6 +79,11 @@ class Window final : public QWidget {
  private:
   // A new backing image at the window's present ratio, keeping the old picture.
   void matchratio();
+  // The device pixels of logical pixels (both corners included) in the
+  // backing image, on the grid snapped to its ratio.
+  QRect device(const QRect& logical) const;
+  // A painter on the backing image that takes device pixels.
+  void paintdevice(QPainter& painter) const;
 
   QImage image_;
   QTimer* timer_ = nullptr;

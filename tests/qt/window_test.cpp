@@ -254,7 +254,8 @@ TEST_F(WindowLayout, TextsAreInProportionalJapaneseGothicAndTheHelpFitsTheBox) {
                                    QStringLiteral("VL PGothic")};
   QLabel& score = labelof(game.window, "Label2");
   EXPECT_EQ(score.font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
-  EXPECT_EQ(score.font().pointSize(), 18);
+  // 18 points at 96 dots per inch, held in pixels whatever the screen's.
+  EXPECT_EQ(score.font().pixelSize(), 24);
   EXPECT_EQ(score.font().weight(), QFont::Normal);
   EXPECT_FALSE(score.font().italic());
 
