@@ -44,7 +44,7 @@ void Formmain::gameover() {
 
 void Formmain::movesquares(int dx, int dy) {
   Piece& p = current(s_);
-  for (int i = 0; i < squares; ++i) {
+  for (std::size_t i = 0; i < squares; ++i) {
     p.x[i] = to16(p.x[i] + dx);
     p.y[i] = to16(p.y[i] + dy);
   }

@@ -17,9 +17,9 @@ void outline(Host& host, const State& s, int x, int y, Colour colour) {
 
 void piece(Host& host, const State& s, Colour colour) {
   const Piece& p = current(s);
-  for (int i = 0; i < squares; ++i) {
+  for (std::size_t i = 0; i < squares; ++i) {
     tile(host, s, p.x[i], p.y[i], colour);
-    fill(host, s, 0, 0, 0, i + 1);
+    fill(host, s, 0, 0, 0, static_cast<int>(i) + 1);
   }
 }
 
@@ -34,11 +34,11 @@ void clear(Host& host, const State& s) { piece(host, s, black); }
 
 void fill(Host& host, const State& s, int rd, int gr, int bl, int j) {
   const Piece& p = current(s);
-  outline(host, s, p.x[j - 1], p.y[j - 1], rgb(rd, gr, bl));
+  outline(host, s, p.x[entry(j)], p.y[entry(j)], rgb(rd, gr, bl));
 }
 
 void test(Host& host, const State& s, int i) {
-  const Block& block = s.blocks[i - 1];
+  const Block& block = s.blocks[entry(i)];
   tile(host, s, block.x, block.y, rgb(block.r, block.g, block.b));
   outline(host, s, block.x, block.y, black);
 }

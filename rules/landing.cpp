@@ -16,7 +16,7 @@ bool anysquare(const State& s, auto&& holds) {
 
 bool blockbeside(const State& s, int dx) {
   return anysquare(s, [&](int x, int y) {
-    for (int j = 0; j < s.blockcount; ++j) {
+    for (std::size_t j = 0; j < blocksinuse(s); ++j) {
       if (s.blocks[j].y == y && s.blocks[j].x == x + dx) return true;
     }
     return false;
@@ -30,7 +30,7 @@ Landing lock(State& s, Screen& screen, Chance chance, bool toprowtest) {
   const Piece& p = current(s);
   for (std::size_t k = 0; k < squares; ++k) {
     if (toprowtest && p.y[k] == s.welltop) return Landing::gameover;
-    s.blocks[static_cast<std::size_t>(s.blockcount)] = Block{p.x[k], p.y[k], true, p.r, p.g, p.b};
+    s.blocks[blocksinuse(s)] = Block{p.x[k], p.y[k], true, p.r, p.g, p.b};
     ++s.blockcount;
   }
   screen.display(s);
@@ -59,7 +59,7 @@ Landing Control(State& s, Screen& screen, Chance chance) {
     return lock(s, screen, chance, false);
   }
   const bool supported = anysquare(s, [&](int x, int y) {
-    for (int j = 0; j < s.blockcount; ++j) {
+    for (std::size_t j = 0; j < blocksinuse(s); ++j) {
       if (s.blocks[j].x == x && s.blocks[j].y == y + s.cell) return true;
     }
     return false;

@@ -14,8 +14,9 @@ void control2(State& s, Screen& screen) {
   for (int i = 1; i <= wellrows; ++i) {
     const int y = s.welltop + i * s.cell;
     int n = 0;
-    for (int j = 0; j < s.blockcount; ++j) {
-      if (s.blocks[j].y == y && ++n == wellcolumns) fullrows[linecount++] = y;
+    for (std::size_t j = 0; j < blocksinuse(s); ++j) {
+      if (s.blocks[j].y == y && ++n == wellcolumns)
+        fullrows[static_cast<std::size_t>(linecount++)] = y;
     }
   }
   if (linecount == 0) return;
@@ -23,8 +24,8 @@ void control2(State& s, Screen& screen) {
   addpoints(s, pointsperrow * linecount);
   screen.showscore(s);
 
-  for (int r = 0; r < linecount; ++r) {
-    for (int j = 0; j < s.blockcount; ++j) {
+  for (std::size_t r = 0; r < static_cast<std::size_t>(linecount); ++r) {
+    for (std::size_t j = 0; j < blocksinuse(s); ++j) {
       if (s.blocks[j].y == fullrows[r]) s.blocks[j].live = false;
     }
   }
@@ -33,22 +34,22 @@ void control2(State& s, Screen& screen) {
 
   // Rows are taken from the top down against their recorded positions, so each
   // block drops by exactly the number of removed rows below it.
-  for (int r = 0; r < linecount; ++r) {
-    for (int j = 0; j < s.blockcount; ++j) {
+  for (std::size_t r = 0; r < static_cast<std::size_t>(linecount); ++r) {
+    for (std::size_t j = 0; j < blocksinuse(s); ++j) {
       Block& block = s.blocks[j];
       if (block.y < fullrows[r] && block.live) block.y = to16(block.y + s.cell);
     }
   }
 
-  int m = 0;
-  for (int j = 0; j < s.blockcount; ++j) {
+  std::size_t m = 0;
+  for (std::size_t j = 0; j < blocksinuse(s); ++j) {
     if (!s.blocks[j].live) continue;
     s.spare[m] = s.blocks[j];
     ++m;
-    screen.test(s, j + 1);
+    screen.test(s, static_cast<int>(j) + 1);
   }
-  s.blockcount = m;
-  for (int j = 0; j < m; ++j) {
+  s.blockcount = static_cast<int>(m);
+  for (std::size_t j = 0; j < m; ++j) {
     s.blocks[j] = s.spare[j];
     s.blocks[j].live = true;
   }

@@ -34,7 +34,7 @@ bool canturn(State& s) {
   // Each square is examined once, against the candidates as they stand; a
   // shift moves the whole candidate piece.
   const int right = s.wellleft + wellcolumns * s.cell;
-  for (int i = 0; i < squares; ++i) {
+  for (std::size_t i = 0; i < squares; ++i) {
     if (s.candx[i] < s.wellleft) {
       s.candx[0] += s.cell;
       buildshape(s);
@@ -49,8 +49,8 @@ bool canturn(State& s) {
     if (s.candy[i] + s.cell >= s.welltop + wellrows * s.cell) return false;
   }
 
-  for (int j = 0; j < s.blockcount; ++j) {
-    for (int i = 0; i < squares; ++i) {
+  for (std::size_t j = 0; j < blocksinuse(s); ++j) {
+    for (std::size_t i = 0; i < squares; ++i) {
       if (s.blocks[j].x == s.candx[i] && s.candy[i] == s.blocks[j].y) return false;
     }
   }

@@ -51,13 +51,13 @@ int scaled(double u, int range) { return static_cast<int>(std::floor(u * range))
 
 }  // namespace
 
-const Offsets& shapeof(int kind, int turn) { return shapes[kind - 1][turn - 1]; }
+const Offsets& shapeof(int kind, int turn) { return shapes[entry(kind)][entry(turn)]; }
 
-int turnsof(int kind) { return turnsbykind[kind - 1]; }
+int turnsof(int kind) { return turnsbykind[entry(kind)]; }
 
 void buildshape(State& s) {
   const Offsets& shape = shapeof(s.kind, s.turn);
-  for (int i = 1; i < squares; ++i) {
+  for (std::size_t i = 1; i < squares; ++i) {
     s.candx[i] = s.candx[0] + shape[i].dx * s.cell;
     s.candy[i] = s.candy[0] + shape[i].dy * s.cell;
   }
@@ -65,7 +65,7 @@ void buildshape(State& s) {
 
 void applyshape(State& s) {
   Piece& p = current(s);
-  for (int i = 0; i < squares; ++i) {
+  for (std::size_t i = 0; i < squares; ++i) {
     p.x[i] = to16(s.candx[i]);
     p.y[i] = to16(s.candy[i]);
   }

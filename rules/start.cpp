@@ -6,7 +6,7 @@ namespace morvane {
 
 void startvalues(State& s) {
   for (int kind = 1; kind <= piecetypes; ++kind) {
-    s.pieces[static_cast<std::size_t>(kind - 1)].turns = to16(turnsof(kind));
+    s.pieces[entry(kind)].turns = to16(turnsof(kind));
   }
   s.cell = startcell;
   s.blockcount = 0;

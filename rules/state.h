@@ -63,10 +63,14 @@ struct State {
 
 inline constexpr std::int16_t scoremax = 32767;
 
-inline Piece& current(State& s) { return s.pieces[static_cast<std::size_t>(s.kind - 1)]; }
-inline const Piece& current(const State& s) {
-  return s.pieces[static_cast<std::size_t>(s.kind - 1)];
-}
+// The array position of entry i as the game numbers them from 1: a type, a
+// rotation state, a square or a block.
+constexpr std::size_t entry(int i) { return static_cast<std::size_t>(i - 1); }
+// The number of blocks in use, as a bound for array positions.
+constexpr std::size_t blocksinuse(const State& s) { return static_cast<std::size_t>(s.blockcount); }
+
+inline Piece& current(State& s) { return s.pieces[entry(s.kind)]; }
+inline const Piece& current(const State& s) { return s.pieces[entry(s.kind)]; }
 
 // Narrows a coordinate or colour to the 16-bit fields of the state. Every value
 // stored there stays within a few thousand twips of the well.

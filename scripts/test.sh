@@ -18,3 +18,11 @@ cmake --build --preset test
 
 step "tests: every test of build-test/ through CTest"
 ctest --preset test -j "$(nproc)"
+
+step "sanitizers: preset sanitizers in build-sanitizers/ (clang, ASan, UBSan, warnings as errors)"
+cmake --preset sanitizers >/dev/null
+cmake --build --preset sanitizers
+ctest --preset sanitizers -j "$(nproc)"
+
+step "fuzz: the event fuzzer for a minute, over its corpus"
+ctest --preset fuzz

@@ -11,7 +11,10 @@ Usage: play.py PROGRAM SCENARIO [ARGUMENT], where SCENARIO is
   destroy   another client destroying the window ends the program as closing
             it does;
   layout L  under the keyboard layout L (ru, gr: no Latin letters), the keys
-            at the places of P and N pause and start a new game.
+            at the places of P and N pause and start a new game;
+  valgrind S  the program under valgrind with the suppression file S: moves,
+            drops, pause, N, hard drops to GAME OVER, Return; it ends with
+            status 0 only if valgrind saw no error and no definite leak.
 
 Every wait polls for its condition up to a deadline; nothing relies on a
 fixed sleep being long enough.
@@ -169,10 +172,11 @@ def lowest(cells):
 class Game:
     """The program running in the X server, its window found and focused."""
 
-    def __init__(self, x, program, *arguments, env=None):
+    def __init__(self, x, program, *arguments, env=None, window_deadline=DEADLINE):
         self.x = x
         self.process = subprocess.Popen([program, *arguments], env=env or x.env)
-        self.window = poll("the window titled " + CAPTION, lambda: x.find(CAPTION))
+        self.window = poll("the window titled " + CAPTION, lambda: x.find(CAPTION),
+                           deadline=window_deadline)
         width, height, _ = self.x.screenshot(self.window)
         check((width, height) == (573, 422), f"client area {width}×{height}")
         self.focus(self.window)
@@ -255,7 +259,9 @@ def play(game):
     check(any(lowest(c1) - lowest(c0) == 1 for (_, c0), (_, c1) in zip(samples, samples[1:])),
           "never saw a fall of one row")
 
-    # Space drops it straight onto the floor: no row in between is ever seen.
+    # Space drops it straight onto the floor: no row in between is ever seen
+    # but those that the ticks since the picture before it can explain.
+    seen_at = time.monotonic()
     before = game.shot().cells()
     floor = shifted(before, ROWS - 1 - lowest(before))
     game.key("space")
@@ -265,8 +271,8 @@ def play(game):
         low = frozenset(cell for cell in seen if cell[1] >= 8)
         if low == floor:
             return True
-        # A tick or two may still come before the key is handled.
-        check(seen in (before, shifted(before, 1), shifted(before, 2)),
+        ticks = int((time.monotonic() - seen_at) / TICK) + 1
+        check(any(seen == shifted(before, rows) for rows in range(ticks + 1)),
               "after Space the piece was seen between its place and the floor")
         return False
     poll("the piece on the floor after Space", landed)
@@ -315,6 +321,38 @@ def gameover(game):
     print(f"GAME OVER after {drops} hard drops; Return ended the program with status 0")
 
 
+def valgrind(game):
+    """The program under valgrind: moves, turns, drops, pause, N, then hard
+    drops to GAME OVER and Return. The test reads valgrind's summary."""
+    poll("a piece in the well", lambda: game.shot().cells(), deadline=60.0)
+    for name in ("Left", "Left", "Right", "Up", "Up", "Down", "Down", "space", "Right", "Up",
+                 "space"):
+        game.key(name)
+    before = game.shot().rgb
+    game.key("p")
+    game.key("p")
+    game.key("n")
+    poll("the picture to change after N", lambda: game.shot().rgb != before, deadline=60.0)
+    box = None
+    for drops in range(1, 201):
+        before = game.shot().rgb
+        game.key("space")
+        poll("the hard drop to show, or the box",
+             lambda: game.x.find("Morvane") or game.shot().rgb != before, deadline=60.0)
+        box = game.x.find("Morvane")
+        if box:
+            break
+        check(not game.ended(), "the program ended before GAME OVER")
+    check(box, "no GAME OVER after 200 hard drops")
+    game.focus(box)
+    game.key("Return")
+    poll("the program to end after Return", game.ended, deadline=120.0)
+    check(game.process.returncode == 0,
+          f"status {game.process.returncode}: valgrind's report is above")
+    print(f"GAME OVER after {drops} hard drops; Return ended the program under valgrind with "
+          "status 0")
+
+
 def close(game):
     # What the close button does: the window manager sends WM_DELETE_WINDOW.
     poll("a piece in the well", lambda: game.shot().cells())
@@ -353,14 +391,31 @@ def layout(game, name):
           f"the well")
 
 
+def valgrind_command(program, suppressions):
+    """valgrind around the program: every error and every definite leak makes
+    its status 99; the two reports of the libraries are suppressed."""
+    return ["valgrind", "--error-exitcode=99", "--leak-check=full", "--child-silent-after-fork=yes",
+            "--show-leak-kinds=definite", "--errors-for-leak-kinds=definite",
+            f"--suppressions={suppressions}", program]
+
+
 def main():
     program, scenario, arguments = sys.argv[1], sys.argv[2], sys.argv[3:]
     scenarios = {"play": play, "gameover": gameover, "close": close, "destroy": destroy,
-                 "layout": layout}
+                 "layout": layout, "valgrind": valgrind}
     with Xserver() as x:
         game = None
         try:
-            game = Game(x, program)
+            if scenario == "valgrind":
+                # No session bus to reach: without one libdbus would start a
+                # dbus-launch, which Debian's minimal set-up lacks, and keep the
+                # answer of the failed start.
+                env = dict(x.env, DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/bus")
+                game = Game(x, *valgrind_command(program, arguments[0]), env=env,
+                            window_deadline=120.0)
+                arguments = []
+            else:
+                game = Game(x, program)
             scenarios[scenario](game, *arguments)
         except Failure as failure:
             print(f"FAILED {scenario}: {failure}", file=sys.stderr)

@@ -51,7 +51,7 @@ TEST(Control2, RemovesFullRowsAndDropsWhatLayAbove) {
     EXPECT_EQ(s.blockcount, static_cast<int>(c.others.size())) << c.name;
     EXPECT_THAT(blockcells(s), ElementsAreArray(c.after)) << c.name;
     EXPECT_EQ(s.score, 7 + c.points) << c.name;
-    for (int j = 0; j < s.blockcount; ++j) {
+    for (std::size_t j = 0; j < blocksinuse(s); ++j) {
       const Block& b = s.blocks[j];
       EXPECT_TRUE(b.live) << c.name;
       // The colour travels with the block.

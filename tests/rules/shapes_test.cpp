@@ -174,7 +174,7 @@ TEST(ShapeTable, EachStateIsThePreviousTurnedAQuarterClockwise) {
 TEST(ShapeTable, EveryStateIsFourDistinctSquaresWithSquareOneAtTheOrigin) {
   const std::vector<int> turns{4, 1, 4, 4, 4, 4, 2};
   for (int kind = 1; kind <= 7; ++kind) {
-    EXPECT_EQ(turnsof(kind), turns[kind - 1]);
+    EXPECT_EQ(turnsof(kind), turns[entry(kind)]);
     for (int turn = 1; turn <= turnsof(kind); ++turn) {
       const std::vector<Cell> cells = shapecells(kind, turn);
       EXPECT_EQ(cells[0], (Cell{0, 0}));

@@ -40,7 +40,7 @@ void place(State& s, int kind, int turn, Cell square1, Tint colour) {
 
 void shift(State& s, int columns, int rows) {
   Piece& p = current(s);
-  for (int i = 0; i < squares; ++i) {
+  for (std::size_t i = 0; i < squares; ++i) {
     p.x[i] = to16(p.x[i] + columns * s.cell);
     p.y[i] = to16(p.y[i] + rows * s.cell);
   }
@@ -49,20 +49,21 @@ void shift(State& s, int columns, int rows) {
 std::vector<Cell> cellsof(const State& s) {
   const Piece& p = current(s);
   std::vector<Cell> cells;
-  for (int i = 0; i < squares; ++i) cells.push_back({columnof(s, p.x[i]), rowof(s, p.y[i])});
+  for (std::size_t i = 0; i < squares; ++i)
+    cells.push_back({columnof(s, p.x[i]), rowof(s, p.y[i])});
   return cells;
 }
 
 std::vector<Cell> blockcells(const State& s) {
   std::vector<Cell> cells;
-  for (int j = 0; j < s.blockcount; ++j) {
+  for (std::size_t j = 0; j < blocksinuse(s); ++j) {
     cells.push_back({columnof(s, s.blocks[j].x), rowof(s, s.blocks[j].y)});
   }
   return cells;
 }
 
 void addblock(State& s, Cell cell, Tint colour) {
-  s.blocks[s.blockcount] =
+  s.blocks[blocksinuse(s)] =
       Block{to16(xof(s, cell.column)), to16(yof(s, cell.row)), true,
             to16(colour.red),          to16(colour.green),     to16(colour.blue)};
   ++s.blockcount;

@@ -71,10 +71,10 @@ void RecordingHost::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
   const int px1 = topixels(x1), px2 = topixels(x2), py1 = topixels(y1), py2 = topixels(y2);
   const int left = std::min(px1, px2), right = std::max(px1, px2);
   const int top = std::min(py1, py2), bottom = std::max(py1, py2);
+  const int from = std::max(left, 0), to = std::min(right, picture.width() - 1);
+  if (from > to) return;
   for (int py = std::max(top, 0); py <= std::min(bottom, picture.height() - 1); ++py) {
-    for (int px = std::max(left, 0); px <= std::min(right, picture.width() - 1); ++px) {
-      picture.set(px, py, colour);
-    }
+    picture.fillrow(py, from, to, colour);
   }
 }
 

@@ -5,6 +5,8 @@
 // the game runs after it and the test sees where it ended.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -42,6 +44,13 @@ class Picture {
   int height() const { return height_; }
   Colour at(int px, int py) const { return pixels_[index(px, py)]; }
   void set(int px, int py, Colour colour);  // clipped
+  // Pixels px1..px2 of row py, all inside the picture.
+  void fillrow(int py, int px1, int px2, Colour colour) {
+    std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(index(px1, py)),
+              pixels_.begin() + static_cast<std::ptrdiff_t>(index(px2, py)) + 1, colour);
+  }
+  // Row py, from its left edge.
+  const Colour* row(int py) const { return pixels_.data() + index(0, py); }
   void clear() { pixels_.assign(size(), black); }
   friend bool operator==(const Picture&, const Picture&) = default;
 

@@ -207,8 +207,8 @@ std::string broken(const State& s, const std::vector<Call>& drawn) {
   return why.str();
 }
 
-std::string brokenpicture(const State& s, const Picture& picture) {
-  std::array<std::array<Colour, wellcolumns>, wellrows> cells{};
+Cells cellsshown(const State& s) {
+  Cells cells{};
   const auto put = [&](int x, int y, Colour colour) {
     const int column = columnof(s, x), row = rowof(s, y);
     if (column >= 0 && column < wellcolumns && row >= 0 && row < wellrows) {
@@ -221,19 +221,28 @@ std::string brokenpicture(const State& s, const Picture& picture) {
   }
   const Piece& p = current(s);
   for (std::size_t i = 0; i < squares; ++i) put(p.x[i], p.y[i], rgb(p.r, p.g, p.b));
+  return cells;
+}
 
+std::string brokenpicture(const State& s, const Picture& picture, const Cells& cells,
+                          const Marks* only) {
   for (int row = 0; row < wellrows; ++row) {
     const int top = topixels(s.welltop + row * s.cell);
     const int bottom = topixels(s.welltop + (row + 1) * s.cell);
     for (int column = 0; column < wellcolumns; ++column) {
+      if (only != nullptr &&
+          !(*only)[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]) {
+        continue;
+      }
       const int left = topixels(s.wellleft + column * s.cell);
       const int right = topixels(s.wellleft + (column + 1) * s.cell);
       const Colour inside = cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
       for (int py = top; py <= bottom; ++py) {
+        const Colour* pixels = picture.row(py);
         for (int px = left; px <= right; ++px) {
           const bool edge = py == top || py == bottom || px == left || px == right;
           const Colour want = edge ? black : inside;
-          const Colour got = picture.at(px, py);
+          const Colour got = pixels[px];
           if (got == want) continue;
           std::ostringstream why;
           why << "pixel (" << px << ", " << py << ") of cell " << Cell{column, row} << " is rgb("
@@ -252,6 +261,39 @@ WatchedGame::WatchedGame(Clock& clock, Generator& generator, bool picture)
   host_.painting = picture;
   form_.load();
   form_.resized();
+  shown_ = cellsshown(form_.state());
+}
+
+Marks WatchedGame::touched(const State& s, const Cells& now, const std::vector<Call>& drawn) const {
+  Marks marks{};
+  const bool repainted = !host_.callsof(Op::repaint).empty();
+  for (std::size_t row = 0; row < wellrows; ++row) {
+    for (std::size_t column = 0; column < wellcolumns; ++column) {
+      marks[row][column] = repainted || !(now[row][column] == shown_[row][column]);
+    }
+  }
+  if (repainted) return marks;
+  for (const Call& c : drawn) {
+    // The cells whose pixels, outline included, meet the pixels of the call.
+    const int left = std::min(topixels(c.x1), topixels(c.x2));
+    const int right = std::max(topixels(c.x1), topixels(c.x2));
+    const int top = std::min(topixels(c.y1), topixels(c.y2));
+    const int bottom = std::max(topixels(c.y1), topixels(c.y2));
+    for (int row = 0; row < wellrows; ++row) {
+      if (topixels(s.welltop + (row + 1) * s.cell) < top ||
+          topixels(s.welltop + row * s.cell) > bottom) {
+        continue;
+      }
+      for (int column = 0; column < wellcolumns; ++column) {
+        if (topixels(s.wellleft + (column + 1) * s.cell) < left ||
+            topixels(s.wellleft + column * s.cell) > right) {
+          continue;
+        }
+        marks[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = true;
+      }
+    }
+  }
+  return marks;
 }
 
 std::string WatchedGame::deliver(const Event& event) {
@@ -311,8 +353,14 @@ std::string WatchedGame::check(const Event& event, const State& before, bool tim
   if (escape) return "Esc did not end the program; ";
   if (lock.ends) return "the game went on after a lock into the top row; ";
 
-  why << broken(after, host_.drawing());
-  if (picture_) why << brokenpicture(after, host_.picture);
+  const std::vector<Call> drawn = host_.drawing();
+  why << broken(after, drawn);
+  if (picture_) {
+    const Cells now = cellsshown(after);
+    const Marks marks = touched(after, now, drawn);
+    why << brokenpicture(after, host_.picture, now, &marks);
+    shown_ = now;
+  }
 
   if (newgame) {
     if (after.blockcount != 0 || after.score != 0) why << "a new game kept blocks or score; ";

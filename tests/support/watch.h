@@ -29,10 +29,17 @@ bool rests(const State& s);
 // nothing is.
 std::string broken(const State& s, const std::vector<Call>& drawn);
 
-// What is wrong with the picture of the well: each cell must show the block
-// or the current piece's square on it, in its colour inside a black outline,
-// or black; empty if nothing is.
-std::string brokenpicture(const State& s, const Picture& picture);
+// The colour each cell of the well must show: the block or the current
+// piece's square on it, or black; cells[row][column].
+using Cells = std::array<std::array<Colour, wellcolumns>, wellrows>;
+Cells cellsshown(const State& s);
+
+// What is wrong with the picture of the well: each cell must show its colour
+// of `cells` inside a black outline; with `only`, just the cells it marks are
+// looked at. Empty if nothing is.
+using Marks = std::array<std::array<bool, wellcolumns>, wellrows>;
+std::string brokenpicture(const State& s, const Picture& picture, const Cells& cells,
+                          const Marks* only = nullptr);
 
 class WatchedGame {
  public:
@@ -54,9 +61,14 @@ class WatchedGame {
  private:
   std::string check(const Event& event, const State& before, bool timer);
 
+  // The cells an event may have changed on the picture: those it drew over and
+  // those whose colour changed.
+  Marks touched(const State& s, const Cells& now, const std::vector<Call>& drawn) const;
+
   RecordingHost host_;
   Formmain form_;
   bool picture_;
+  Cells shown_{};  // what the well showed after the last event
   bool ended_ = false;
   bool wrong_ = false;
   long locks_ = 0;
