@@ -1,4 +1,4 @@
-// The window Formmain as laid out, in twips, with the texts of its labels. The
+// The layout of the game's one window, in twips, with the texts of its labels. The
 // Qt layer builds its widgets from these; the game sets the texts.
 #pragma once
 

@@ -47,6 +47,11 @@ TEST(Drawing, FillOutlinesOneSquareInTheGivenColour) {
   fill(host, s, 0, 0, 0, 3);
   const std::vector<Call> square = strokes(xof(s, 7), yof(s, 3), black);
   EXPECT_THAT(host.calls, ElementsAreArray(square.begin() + 1, square.end()));
+  // The colour is the one given: every line of the outline carries it.
+  host.forget();
+  fill(host, s, 10, 20, 30, 3);
+  ASSERT_EQ(host.calls.size(), 4U);
+  for (const Call& line : host.calls) EXPECT_EQ(line.colour, rgb(10, 20, 30));
 }
 
 TEST(Drawing, ASquareIsAColouredTileInsideABlackOutline) {

@@ -78,7 +78,8 @@ TEST(EndingDeathTest, GameOverByAKeyHoldsTicksBackAndEndsWithStatusZeroOnceDismi
         QObject::connect(timer, &QTimer::timeout, [&] {
           if (QApplication::activeModalWidget() != nullptr) ++firings;
         });
-        dismisslater(1100, [&](QMessageBox& box) {
+        const auto held = [&] { return firings >= 3; };
+        dismisswhen(held, [&](QMessageBox& box) {
           if (box.text() != QStringLiteral("GAME OVER")) std::_Exit(nobox);
           if (firings < 3) std::_Exit(notheld);
         });
@@ -96,7 +97,13 @@ TEST(EndingDeathTest, GameOverByATickEndsWithStatusZeroOnceDismissed) {
         Game game;
         game.window.show();
         forbidtickswhileopen(game.host);
-        dismisslater(600, [&](QMessageBox& box) {
+        int firings = 0;
+        auto* timer = game.window.findChild<QTimer*>(QStringLiteral("Timer1"));
+        QObject::connect(timer, &QTimer::timeout, [&] {
+          if (QApplication::activeModalWidget() != nullptr) ++firings;
+        });
+        const auto held = [&] { return firings >= 2; };
+        dismisswhen(held, [&](QMessageBox& box) {
           if (box.text() != QStringLiteral("GAME OVER")) std::_Exit(nobox);
         });
         restonthetop(game.state());

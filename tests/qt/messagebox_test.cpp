@@ -32,7 +32,7 @@ TEST(MessageBox, IsModalTitledMorvaneWithTheTextOneOkButtonAndNoIcon) {
   QtHost host;
   host.window().show();
   bool seen = false;
-  dismisslater(0, [&](QMessageBox& box) {
+  dismisswhen({}, [&](QMessageBox& box) {
     seen = true;
     EXPECT_TRUE(box.isModal());
     EXPECT_EQ(box.windowTitle(), QStringLiteral("Morvane"));
@@ -61,7 +61,8 @@ TEST(MessageBox, NoTickOrKeyReachesTheGameWhileOpenAndThePieceFallsOnAfterwards)
   const int* firings = countmodalfirings(game.window);
 
   const State before = game.state();
-  dismisslater(1100, [&](QMessageBox&) {
+  const auto held = [&] { return *firings >= 3; };  // Timer1 went on while the box was open
+  dismisswhen(held, [&](QMessageBox&) {
     // Sent to the window itself, past Qt's blocking of input to it.
     for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Down, Qt::Key_Space, Qt::Key_P}) {
       QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);

@@ -41,9 +41,12 @@ inline QImage grabbed(QWidget& widget) {
   return image.scaled(widget.size());
 }
 
-// Once a message box is open, waits `holdms`, lets `inspect` look at it and
-// presses its OK button. Returns at once; the work happens in the box's loop.
-inline void dismisslater(int holdms, std::function<void(QMessageBox&)> inspect = {}) {
+// Once a message box is open, waits until `ready` says so (at once without
+// it; 10 s at most), lets `inspect` look at the box and presses its OK button.
+// Returns at once; the work happens in the box's loop.
+inline void dismisswhen(std::function<bool()> ready,
+                        std::function<void(QMessageBox&)> inspect = {}) {
+  constexpr int deadlinems = 10000;
   auto* poll = new QTimer;
   auto* since = new QElapsedTimer;
   poll->setInterval(10);
@@ -51,7 +54,7 @@ inline void dismisslater(int holdms, std::function<void(QMessageBox&)> inspect =
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) return;
     if (!since->isValid()) since->start();
-    if (since->elapsed() < holdms) return;
+    if (ready && !ready() && since->elapsed() < deadlinems) return;
     poll->stop();
     if (inspect) inspect(*box);
     if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {

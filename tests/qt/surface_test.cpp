@@ -2,6 +2,7 @@
 // (QT_SCALE_FACTOR): a logical pixel is ratio × ratio device pixels.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QTest>
 #include <cmath>
@@ -123,10 +124,10 @@ TEST_F(Surface, OnlyTheTouchedRectangleIsPaintedAgain) {
   window.installEventFilter(&painted);
   host.fillrect(3000, 3000, 3300, 3300, orange);
   host.drawline(2505, 5995, 2700, 5995, white);  // pixels 167..180 of row 400
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.region.isEmpty(); }, 5000));
-  QTest::qWait(50);
   const QRegion expected = QRegion(QRect(QPoint(200, 200), QPoint(220, 220))) +
                            QRegion(QRect(QPoint(167, 400), QPoint(180, 400)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (painted.region & expected) == expected; }, 5000));
+  QCoreApplication::processEvents();  // whatever else was asked for comes now
   EXPECT_EQ(painted.region, expected);
 }
 
@@ -138,8 +139,8 @@ TEST_F(Surface, AHandlersPaintingIsShownAsOneRectangleWhenItReturns) {
     host.drawline(2505, 5995, 2700, 5995, white);   // pixels 167..180 of row 400
     host.drawline(2500, 2505, 2805, 2700, white);   // a slanted line
     EXPECT_EQ(at(210, 210), orange);                // painted at once,
-    QTest::qWait(50);
-    EXPECT_TRUE(painted.region.isEmpty());  // shown only at the end
+    QCoreApplication::processEvents();              // every update asked for so far
+    EXPECT_TRUE(painted.region.isEmpty());          // shown only at the end
   });
   ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.region.isEmpty(); }, 5000));
   EXPECT_EQ(painted.region, QRegion(QRect(QPoint(167, 167), QPoint(220, 400))));

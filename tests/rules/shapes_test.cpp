@@ -116,6 +116,7 @@ TEST(Spawn, TheSameTimeOfDayGivesTheSamePiece) {
   newbrix(b, {clock, generator});
   EXPECT_EQ(cellsof(a), cellsof(b));
   EXPECT_EQ(current(a).r, current(b).r);
+  EXPECT_EQ(current(a).g, current(b).g);
   EXPECT_EQ(current(a).b, current(b).b);
 }
 
