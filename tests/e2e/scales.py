@@ -70,6 +70,8 @@ def at150(x, program):
         check(len(tiles) == len(bottom) and all(n == 29 for _, n, _ in tiles),
               f"the tiles across row 19 of columns {bottom}: {tiles}")
         check(len(colours) == 3, f"colours across the well: {colours}")
+        # The next piece may have come in meanwhile, in a colour of its own.
+        colours |= {landed.pixel(at(167 + 20 * c + 10), at(20 * r + 10)) for c, r in cells(landed)}
         for y in range(0, at(402)):
             for s, n, pixel in runs(landed, y, at(165), at(369)):
                 check(pixel in colours, f"a blend {pixel} at ({s}, {y})")
