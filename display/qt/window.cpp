@@ -11,8 +11,11 @@
 #include <QPaintEvent>
 #include <QPalette>
 #include <QPixmap>
+#include <QPoint>
+#include <QRectF>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QStyle>
@@ -21,6 +24,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
