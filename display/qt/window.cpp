@@ -77,11 +77,13 @@ void substitutefonts() {
 
 QFont gothic() { return QFont(qtext(layout::Label2font)); }
 
-// The icon in the sizes the packaging installs, from the raw pixels the build
-// made of its PNGs.
+// The icon from the raw pixels the build made of the packaging's PNGs, in the
+// sizes a window manager shows a window's icon at (title and task bars,
+// switchers, at up to 200 %); the 256 px one only serves the desktop's icon
+// theme, and would cost the window about 0.9 MiB of peak memory.
 QIcon icon() {
   QIcon made;
-  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+  for (const int size : {16, 22, 24, 32, 48, 64, 128}) {
     QFile file(QStringLiteral(":/morvane/%1.argb").arg(size));
     if (!file.open(QIODevice::ReadOnly)) continue;
     const QByteArray pixels = file.readAll();

@@ -58,13 +58,13 @@ TEST(WindowFrame, FixedClientAreaCaptionButtonsIconAndCentredPlace) {
   EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
 
-  // The icon, given once the window has painted: the packaging's PNG in every
-  // size it installs, pixel for pixel.
+  // The icon, given once the window has painted: the packaging's PNGs up to
+  // 128 px, pixel for pixel.
   window.show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window.windowIcon().isNull(); }, 5000));
   const QIcon icon = window.windowIcon();
   const QList<QSize> sizes = icon.availableSizes();
-  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+  for (const int size : {16, 22, 24, 32, 48, 64, 128}) {
     EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
     const QImage png = QImage(QStringLiteral(MORVANE_ICONS "/%1x%1/apps/morvane.png").arg(size))
                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
