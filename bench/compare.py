@@ -8,12 +8,14 @@ rounds), and measures for each
   first paint   exec to the first pure cyan pixel of the score label;
   start CPU     CPU time the process has used by then;
   key           an XTEST Left or Right key to the first changed pixel of the
-                piece, over KEYS presses a round, each sent 30 ms after a tick
-                so that no tick falls between the key and its picture;
+                piece, over KEYS presses a round (default 10; at most about
+                14 fit while the game's first piece falls), each sent 30 ms
+                after a tick so that no tick falls between the key and its
+                picture;
 then, both running at once and untouched, over SECONDS seconds
   CPU           share of one core, all threads (/proc/PID/task/*/schedstat);
   wake-ups      context switches a second, all threads;
-  peak RSS      VmHWM at the end.
+  peak RSS      VmHWM after FALLING seconds and at the end.
 Left alone the game's pieces pile up in one column and "GAME OVER" comes about
 20 s after the start, so the game's idle figures also hold its message box;
 the CPU and peak RSS of the first FALLING seconds, before that, are printed
@@ -227,7 +229,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--seconds", type=float, default=60)
     parser.add_argument("--falling", type=float, default=12)
-    parser.add_argument("--keys", type=int, default=6)
+    parser.add_argument("--keys", type=int, default=10)
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "morvane"))
     parser.add_argument("--floor",
                         default=os.path.join(ROOT, "build", "bench", "floor", "morvane_floor"))
