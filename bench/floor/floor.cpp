@@ -73,7 +73,7 @@ class Floor final : public QWidget {
         QRect(24, 328, 121, 81), help, Qt::black,
         QStringLiteral("移動:カーソルキー\n下まで落とす:SPACE\n新規ゲーム:N\nポーズ:P\n終了:ESC"));
     QFont score(QStringLiteral("ＭＳ Ｐゴシック"));
-    score.setPointSize(18);
+    score.setPixelSize(24);  // 18 points at 96 dots per inch, as the game holds it
     label(QRect(384, 24, 185, 33), score, QColor(0, 255, 255), QStringLiteral("SCORE : 0"));
 
     timer_.setTimerType(Qt::PreciseTimer);
