@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -41,33 +42,48 @@ struct Outcome {
   std::string failure;
 };
 
-// The clock of a seeded game: a time of day drawn from the seed.
-void settime(ScriptedClock& clock, std::uint64_t seed) {
-  clock.now = static_cast<double>(seed % 86400) + 0.000001 * static_cast<double>(seed % 997);
-}
+// One seeded game on the watch: its dice, a clock at a time of day drawn from
+// the seed, the program's generator, and what came of it so far.
+struct Seeded {
+  explicit Seeded(std::uint64_t seed) : seed(seed), dice(seed) {
+    clock.now = static_cast<double>(seed % 86400) + 0.000001 * static_cast<double>(seed % 997);
+    game.emplace(clock, generator, false);
+  }
+
+  // Delivers one event; false, with the failure noted, if the watch found one.
+  bool deliver(const Event& event) {
+    ++outcome.events;
+    const std::string why = game->deliver(event);
+    if (why.empty()) return true;
+    std::ostringstream failure;
+    failure << "seed " << seed << ", event " << outcome.events << " (" << describe(event)
+            << "): " << why;
+    outcome.failure = failure.str();
+    return false;
+  }
+
+  Outcome result() const {
+    Outcome done = outcome;
+    done.ended = game->ended();
+    done.locks = game->locks();
+    done.cleared = game->cleared();
+    return done;
+  }
+
+  std::uint64_t seed;
+  std::mt19937_64 dice;
+  ScriptedClock clock;
+  TwisterGenerator generator;
+  std::optional<WatchedGame> game;
+  Outcome outcome;
+};
 
 Outcome playrandom(std::uint64_t seed) {
-  std::mt19937_64 dice(seed);
-  ScriptedClock clock;
-  settime(clock, seed);
-  TwisterGenerator generator;
-  WatchedGame game(clock, generator, false);
-  Outcome outcome;
-  for (; outcome.events < eventcap && !game.ended(); ++outcome.events) {
-    const Event event = randomevent(dice);
-    const std::string why = game.deliver(event);
-    if (!why.empty()) {
-      std::ostringstream failure;
-      failure << "seed " << seed << ", event " << outcome.events + 1 << " (" << describe(event)
-              << "): " << why;
-      outcome.failure = failure.str();
-      break;
-    }
+  Seeded play(seed);
+  for (int n = 0; n < eventcap && !play.game->ended(); ++n) {
+    if (!play.deliver(randomevent(play.dice))) break;
   }
-  outcome.ended = game.ended();
-  outcome.locks = game.locks();
-  outcome.cleared = game.cleared();
-  return outcome;
+  return play.result();
 }
 
 // The seed to replay alone, from MORVANE_SEED, or 0.
@@ -84,26 +100,10 @@ constexpr int piececap = 1000;
 constexpr std::uint64_t placingfirst = 1'000'001;  // its seeds follow the random player's
 
 Outcome playplacing(std::uint64_t seed) {
-  std::mt19937_64 dice(seed);
-  ScriptedClock clock;
-  settime(clock, seed);
-  TwisterGenerator generator;
-  WatchedGame game(clock, generator, false);
-  Outcome outcome;
-  placinggame(dice, game, piececap, [&](const Event& event) {
-    ++outcome.events;
-    const std::string why = game.deliver(event);
-    if (why.empty()) return true;
-    std::ostringstream failure;
-    failure << "seed " << seed << ", event " << outcome.events << " (" << describe(event)
-            << "): " << why;
-    outcome.failure = failure.str();
-    return false;
-  });
-  outcome.ended = game.ended();
-  outcome.locks = game.locks();
-  outcome.cleared = game.cleared();
-  return outcome;
+  Seeded play(seed);
+  placinggame(play.dice, *play.game, piececap,
+              [&](const Event& event) { return play.deliver(event); });
+  return play.result();
 }
 
 class Placing : public ::testing::TestWithParam<int> {};

@@ -73,15 +73,11 @@ TEST(EndingDeathTest, GameOverByAKeyHoldsTicksBackAndEndsWithStatusZeroOnceDismi
         Game game;
         game.window.show();
         forbidtickswhileopen(game.host);
-        int firings = 0;
-        auto* timer = game.window.findChild<QTimer*>(QStringLiteral("Timer1"));
-        QObject::connect(timer, &QTimer::timeout, [&] {
-          if (QApplication::activeModalWidget() != nullptr) ++firings;
-        });
-        const auto held = [&] { return firings >= 3; };
+        const int* firings = countmodalfirings(game.window);
+        const auto held = [&] { return *firings >= 3; };
         dismisswhen(held, [&](QMessageBox& box) {
           if (box.text() != QStringLiteral("GAME OVER")) std::_Exit(nobox);
-          if (firings < 3) std::_Exit(notheld);
+          if (*firings < 3) std::_Exit(notheld);
         });
         restonthetop(game.state());
         QTest::keyClick(&game.window, Qt::Key_Space);
@@ -97,12 +93,8 @@ TEST(EndingDeathTest, GameOverByATickEndsWithStatusZeroOnceDismissed) {
         Game game;
         game.window.show();
         forbidtickswhileopen(game.host);
-        int firings = 0;
-        auto* timer = game.window.findChild<QTimer*>(QStringLiteral("Timer1"));
-        QObject::connect(timer, &QTimer::timeout, [&] {
-          if (QApplication::activeModalWidget() != nullptr) ++firings;
-        });
-        const auto held = [&] { return firings >= 2; };
+        const int* firings = countmodalfirings(game.window);
+        const auto held = [&] { return *firings >= 2; };
         dismisswhen(held, [&](QMessageBox& box) {
           if (box.text() != QStringLiteral("GAME OVER")) std::_Exit(nobox);
         });

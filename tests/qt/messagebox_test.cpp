@@ -17,17 +17,6 @@
 namespace morvane::testing {
 namespace {
 
-// Counts the firings of Timer1 that happen while a modal box is open.
-int* countmodalfirings(Window& window) {
-  auto* firings = new int(0);
-  auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer1"));
-  QObject::connect(timer, &QTimer::timeout, &window, [firings] {
-    if (QApplication::activeModalWidget() != nullptr) ++*firings;
-  });
-  QObject::connect(&window, &QObject::destroyed, [firings] { delete firings; });
-  return firings;
-}
-
 TEST(MessageBox, IsModalTitledMorvaneWithTheTextOneOkButtonAndNoIcon) {
   QtHost host;
   host.window().show();

@@ -41,6 +41,18 @@ inline QImage grabbed(QWidget& widget) {
   return image.scaled(widget.size());
 }
 
+// Counts the firings of Timer1 that happen while a modal box is open; the
+// count lives as long as the window.
+inline int* countmodalfirings(QWidget& window) {
+  auto* firings = new int(0);
+  auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer1"));
+  QObject::connect(timer, &QTimer::timeout, &window, [firings] {
+    if (QApplication::activeModalWidget() != nullptr) ++*firings;
+  });
+  QObject::connect(&window, &QObject::destroyed, [firings] { delete firings; });
+  return firings;
+}
+
 // Once a message box is open, waits until `ready` says so (at once without
 // it; 10 s at most), lets `inspect` look at the box and presses its OK button.
 // Returns at once; the work happens in the box's loop.
