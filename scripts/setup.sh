@@ -15,7 +15,7 @@ test_packages+=(x11-xkb-utils sway wtype grim)
 # runtimes); valgrind for the program.
 test_packages+=(clang libclang-rt-14-dev valgrind)
 bench_packages=(time)
-icon_packages=(librsvg2-bin)
+icon_packages=(librsvg2-bin imagemagick)
 
 wanted=("${build_packages[@]}")
 case "${1:-run}" in

@@ -40,8 +40,13 @@ TEST(Platform, NoXServerAnswersOnAFreeDisplayOrABadName) {
   for (const char* display : {"", "0", ":", ":x", ":65000", "unix:65000.0", ":1e"}) {
     EXPECT_FALSE(xreachable(display)) << display;
   }
+#ifdef _WIN32
+  // Windows has one window system: none is ever chosen.
+  EXPECT_FALSE(xreachable("localhost:10.0"));
+#else
   // Over the network no connection is tried.
   EXPECT_TRUE(xreachable("localhost:10.0"));
+#endif
 }
 
 #ifndef _WIN32
