@@ -11,6 +11,8 @@ test_packages=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils imagemagic
                "${package_packages[@]}" lintian desktop-file-utils appstream appstream-util)
 # Keyboard layouts under Xvfb; a headless Wayland compositor, its keys and pictures.
 test_packages+=(x11-xkb-utils sway wtype grim)
+# clang for its build of everything; the Windows cross-build and Wine to run its tests.
+test_packages+=(clang g++-mingw-w64-x86-64-posix wine64 googletest)
 # The sanitizer build and the fuzzer (clang, its libFuzzer and sanitizer
 # runtimes); valgrind for the program.
 test_packages+=(clang libclang-rt-14-dev valgrind)

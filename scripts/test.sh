@@ -26,3 +26,15 @@ ctest --preset sanitizers -j "$(nproc)"
 
 step "fuzz: the event fuzzer for a minute, over its corpus"
 ctest --preset fuzz
+
+step "clang: preset clang in build-clang/, the whole program and its tests, warnings as errors"
+cmake --preset clang >/dev/null
+cmake --build --preset clang
+
+step "windows: preset windows-cross in build-windows/ (MinGW-w64), the tests under Wine"
+# A Wine of the build's own, made once before the build runs the tests to list them.
+WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all /usr/lib/wine/wine64 wineboot --init
+x86_64-w64-mingw32-windres packaging/morvane.rc -O coff -o /dev/null
+cmake --preset windows-cross >/dev/null
+cmake --build --preset windows-cross
+ctest --preset windows-cross -j "$(nproc)"
