@@ -33,6 +33,7 @@ cmake --build --preset clang
 
 step "windows: preset windows-cross in build-windows/ (MinGW-w64), the tests under Wine"
 # A Wine of the build's own, made once before the build runs the tests to list them.
+mkdir -p build-windows
 WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all /usr/lib/wine/wine64 wineboot --init
 x86_64-w64-mingw32-windres packaging/morvane.rc -O coff -o /dev/null
 cmake --preset windows-cross >/dev/null
