@@ -12,6 +12,8 @@ class X:
     def __init__(self, display):
         number, _, screen = display.split(":")[1].partition(".")
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        # A reply that never comes is a fault of the server: fail, never hang.
+        self.sock.settimeout(30)
         self.sock.connect(f"/tmp/.X11-unix/X{number}")
         self.sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
         head = self._read(8)
@@ -63,6 +65,19 @@ class X:
         self.sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, self.root, x, y, width, height,
                                       0xFFFFFFFF))
         return self._reply("GetImage")[32:]
+
+    def picture(self, window):
+        """A window's contents as (width, height, RGB bytes), read straight off
+        the server: on a server without compositing, what the screen shows
+        there."""
+        self.sock.sendall(struct.pack("<BxHI", 14, 2, window))
+        width, height = struct.unpack("<HH", self._reply("GetGeometry")[16:20])
+        self.sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, window, 0, 0, width, height,
+                                      0xFFFFFFFF))
+        data = self._reply("GetImage")[32:]
+        rgb = bytearray(width * height * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = data[2::4], data[1::4], data[0::4]
+        return width, height, bytes(rgb)
 
     def warp(self, x, y):
         """Moves the pointer to (x, y) of the screen, and the keyboard's focus

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Plays the built program in a real X server of its own (Xvfb) with real key
-events (xdotool) and reads the well off screenshots (ImageMagick's import).
+events (xdotool) and reads the well off the window's pixels.
 
 Usage: play.py PROGRAM SCENARIO [ARGUMENT], where SCENARIO is
   play      a piece comes in and falls, Space drops it, P freezes and resumes
@@ -91,9 +91,12 @@ class Xserver:
                     if k not in ("QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "WAYLAND_DISPLAY")}
         self.env.update(DISPLAY=":" + number.decode().strip(), XDG_RUNTIME_DIR=self.runtime,
                         LC_ALL="C.UTF-8")
+        self.pictures = None
         return self
 
     def __exit__(self, *exc):
+        if self.pictures is not None:
+            self.pictures.close()
         self.process.terminate()
         try:
             self.process.wait(timeout=5)
@@ -119,10 +122,14 @@ class Xserver:
 
     def screenshot(self, window):
         """The window's client area as (width, height, RGB bytes)."""
-        done = subprocess.run(["import", "-silent", "-window", window, "-depth", "8", "ppm:-"],
-                              env=self.env, capture_output=True, timeout=30)
-        check(done.returncode == 0, "import failed")
-        return parse_ppm(done.stdout)
+        # Read over the X protocol: ImageMagick's import has been seen to hang
+        # on a loaded machine.
+        if self.pictures is None:
+            self.pictures = X(self.env["DISPLAY"])
+        try:
+            return self.pictures.picture(int(window))
+        except (RuntimeError, OSError) as error:
+            raise Failure(f"cannot read the window's picture: {error}") from error
 
 
 def parse_ppm(data):
