@@ -1,6 +1,8 @@
 #include "display/qt/qthost.h"
 
+#ifdef MORVANE_XCB
 #include <xcb/xcb.h>
+#endif
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -123,6 +125,7 @@ void QtHost::endprogram() {
 }
 
 bool QtHost::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+#ifdef MORVANE_XCB
   // Another client can destroy the window under the program's feet (a window
   // manager's "kill", xdotool windowclose); that ends the program as closing
   // the window does. Qt itself does not tell the widget.
@@ -132,6 +135,10 @@ bool QtHost::nativeEventFilter(const QByteArray& type, void* message, qintptr*) 
   const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
   const WId ours = window_.internalWinId();
   if (ours != 0 && destroyed->window == ours) handle([this] { emit unload(); });
+#else
+  (void)type;
+  (void)message;
+#endif
   return false;
 }
 
