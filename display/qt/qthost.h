@@ -7,10 +7,10 @@
 //
 // It hands the window's events to the game through its signals: load, resized,
 // tick (every 250 ms while Timer1 runs), keydown (virtual-key code and shift
-// state) and unload (the window is being closed, or, under X11, another client destroyed
-// it). Each is one handler of the game: what the handler paints is shown
-// together when it returns, through one painter and one update. While the
-// message box is open no tick and no key is handed on.
+// state) and unload (the window is being closed or, under X11, another client
+// destroyed it). Each is one handler of the game: what the handler paints is
+// shown together when it returns, through one painter and one update. While
+// the message box is open no tick and no key is handed on.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
