@@ -8,7 +8,8 @@ the unprivileged user nobody, from a folder of their own with a copy of the
 program and a 0700 runtime folder.
 
 Usage: wayland.py PROGRAM SCENARIO, where SCENARIO is
-  play    the program picks Wayland by itself; its client area is 573 × 422; a
+  play    the program picks Wayland by itself and names itself morvane (its
+          desktop id); its client area is 573 × 422; a
           piece falls; Space lands it; full-screen and resize requests leave
           the window as it was; soft drops end the game; "GAME OVER" opens over
           the window, wide enough for its title; Return ends with status 0;
@@ -165,6 +166,8 @@ class Game:
         self.view = poll("the window " + CAPTION, lambda: sway.views().get(CAPTION))
         check(self.view.get("shell") == "xdg_shell",
               f"the window is no native Wayland window: {self.view.get('shell')}")
+        # The desktop id, by which the shell finds the desktop entry and its icon.
+        check(self.view.get("app_id") == "morvane", f"app_id {self.view.get('app_id')!r}")
         self.origin = None
 
     def ended(self):
