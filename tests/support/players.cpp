@@ -6,7 +6,6 @@
 #include "control/keys.h"
 #include "rules/landing.h"
 #include "rules/rotation.h"
-#include "rules/shapes.h"
 #include "tests/support/fixtures.h"
 
 namespace morvane::testing {
@@ -74,11 +73,11 @@ double worth(const State& t) {
     if (column + 1 < wellcolumns) rough += std::abs(heights[column] - heights[column + 1]);
   }
   // While the heap is low the last column is kept for the pieces that fill
-  // several rows at once: two for the bar, three for the others.
+  // three rows or more at once.
   const bool low = highest < 8;
   static constexpr std::array<double, 5> lowrows{0, -2, 4, 10, 30};
   double value = low ? lowrows[static_cast<std::size_t>(rows)] : 0.76 * rows;
-  if (low && lastcolumn && rows < (t.kind == barkind ? 2 : 3)) value -= 50;
+  if (low && lastcolumn && rows < 3) value -= 50;
   return value - 0.36 * holes - 0.51 * height - 0.18 * rough;
 }
 
