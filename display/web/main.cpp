@@ -1,0 +1,49 @@
+// Morvane in a web page: Formmain over the page's host. main() starts the
+// first game; the page then delivers Timer1's ticks, the keys and the page's
+// being shown again through the functions below.
+#include <emscripten/emscripten.h>
+
+#include "control/formmain.h"
+#include "display/web/webhost.h"
+#include "rules/systemchance.h"
+
+namespace {
+
+morvane::WebHost* host = nullptr;
+morvane::Formmain* game = nullptr;
+
+}  // namespace
+
+EM_JS(void, page_start, (), { Module.page.start(); });
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void morvane_tick() { game->tick(); }
+
+EMSCRIPTEN_KEEPALIVE void morvane_keydown(int keycode, int shift) { game->keydown(keycode, shift); }
+
+EMSCRIPTEN_KEEPALIVE void morvane_resized() { game->resized(); }
+
+// The device-pixel ratio changed (a zoom, another screen): the canvases follow
+// and the settled blocks are repainted at the next tick.
+EMSCRIPTEN_KEEPALIVE void morvane_ratiochanged() {
+  host->matchratio();
+  game->resized();
+}
+}
+
+int main() {
+  // They live as long as the page: main returns, the runtime stays.
+  static morvane::WebHost webhost;
+  static morvane::SystemClock clock;
+  static morvane::TwisterGenerator generator;
+  static morvane::Formmain formmain(webhost, clock, generator);
+  host = &webhost;
+  game = &formmain;
+  webhost.matchratio();
+  formmain.load();
+  // Shown: as the desktop's window does when it first shows.
+  formmain.resized();
+  page_start();
+  return 0;
+}

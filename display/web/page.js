@@ -1,0 +1,270 @@
+// The page's side of the web host, run before the game's code starts
+// (Emscripten's pre-js): the canvases, the labels, Timer1, the keys, the message
+// dialog, the end of the game and the lines the page shows under the window
+// when the game has ended or failed. The game calls it as Module.page.
+Module.page = (() => {
+  const byid = (id) => document.getElementById(id);
+  const frame = byid('window');
+  const client = byid('client');
+  const canvases = [byid('game'), byid('controls')];
+  const contexts = [canvases[0].getContext('2d', {alpha: false}), canvases[1].getContext('2d')];
+  const labels = [byid('Label2'), byid('Label6')];
+  const status = byid('status');
+  const period = 250;
+  // The keys whose default action would scroll the page.
+  const scrolling = new Set([32, 37, 38, 39, 40]);
+
+  let ratio = 1;
+  let width = 0;
+  let height = 0;
+  let modal = false;
+  let ended = false;
+  const timer = {on: false, next: 0, handle: 0};
+  const colours = ['', ''];
+  // What a test or a benchmark reads: ticks and keys delivered to the game, the
+  // time of each tick, when the first picture was on screen.
+  const counts = {ticks: 0, keys: 0, ticktimes: [], firstframe: 0, keyframes: []};
+
+  function say(text, kind) {
+    status.textContent = text;
+    status.className = kind;
+    status.hidden = false;
+    position();
+  }
+
+  // Stops the timer and the keys for good.
+  function stop() {
+    ended = true;
+    clearTimeout(timer.handle);
+    timer.on = false;
+    removeEventListener('keydown', keydown);
+  }
+
+  function fail(text) {
+    stop();
+    say(text, 'error');
+  }
+
+  function describe(error) {
+    return error && error.message ? error.message : String(error);
+  }
+
+  // Calls into the game; an exception shows as the page's error line.
+  function call(name, ...args) {
+    if (ended) return;
+    try {
+      Module['_morvane_' + name](...args);
+    } catch (error) {
+      // The game's end unwinds through here.
+      if (error && error.name === 'ExitStatus') return;
+      fail('The game stopped on an error: ' + describe(error));
+    }
+  }
+
+  // The window centred on whole device pixels, the line under it.
+  function position() {
+    const framewidth = width / ratio;
+    const frameheight = 24 + height / ratio;
+    const snap = (css) => Math.max(0, Math.round(css * devicePixelRatio) / devicePixelRatio);
+    const left = snap((innerWidth - framewidth) / 2);
+    const top = snap((innerHeight - frameheight) / 2);
+    frame.style.left = left + 'px';
+    frame.style.top = top + 'px';
+    status.style.left = '0';
+    status.style.right = '0';
+    status.style.top = top + frameheight + 12 + 'px';
+  }
+
+  function size(devicewidth, deviceheight) {
+    const old = canvases[0].width > 0 ? [canvases[0], canvases[0].width, canvases[0].height] : null;
+    let kept = null;
+    if (old && (old[1] !== devicewidth || old[2] !== deviceheight)) {
+      kept = document.createElement('canvas');
+      kept.width = old[1];
+      kept.height = old[2];
+      kept.getContext('2d').drawImage(canvases[0], 0, 0);
+    }
+    width = devicewidth;
+    height = deviceheight;
+    for (const canvas of canvases) {
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
+      canvas.style.width = width / ratio + 'px';
+      canvas.style.height = height / ratio + 'px';
+    }
+    colours[0] = colours[1] = '';
+    contexts[0].fillStyle = '#000';
+    contexts[0].fillRect(0, 0, width, height);
+    if (kept) {
+      contexts[0].imageSmoothingEnabled = false;
+      contexts[0].drawImage(kept, 0, 0, width, height);
+    }
+    contexts[1].clearRect(0, 0, width, height);
+    client.style.width = width / ratio + 'px';
+    client.style.height = height / ratio + 'px';
+    frame.style.width = width / ratio + 'px';
+    frame.hidden = false;
+    position();
+  }
+
+  function fill(layer, x, y, w, h, red, green, blue) {
+    const context = contexts[layer];
+    const colour = `rgb(${red},${green},${blue})`;
+    if (colours[layer] !== colour) {
+      context.fillStyle = colour;
+      colours[layer] = colour;
+    }
+    context.fillRect(x, y, w, h);
+  }
+
+  function wipe() {
+    contexts[0].fillStyle = '#000';
+    colours[0] = '';
+    contexts[0].fillRect(0, 0, width, height);
+  }
+
+  function place(label, x, y, w, h) {
+    const style = labels[label].style;
+    style.left = x + 'px';
+    style.top = y + 'px';
+    style.width = w + 'px';
+    style.height = h + 'px';
+  }
+
+  function settext(label, text) {
+    // The game separates lines by CR LF.
+    labels[label].textContent = text.replace(/\r\n/g, '\n');
+  }
+
+  function schedule() {
+    timer.handle = setTimeout(fire, Math.max(0, timer.next - performance.now()));
+  }
+
+  // Timer1 keeps time against the clock: each tick is due a period after the
+  // last one was due, not after it ran; ticks missed (a hidden tab is throttled)
+  // are not made up.
+  function fire() {
+    const now = performance.now();
+    timer.next += period;
+    while (timer.next <= now) timer.next += period;
+    schedule();
+    if (modal || ended) return;
+    counts.ticks += 1;
+    if (counts.ticktimes.length < 100000) counts.ticktimes.push(now);
+    call('tick');
+  }
+
+  function settimer(on) {
+    if (ended || on === timer.on) return;
+    timer.on = on;
+    clearTimeout(timer.handle);
+    if (on) {
+      timer.next = performance.now() + period;
+      schedule();
+    }
+  }
+
+  // The Windows virtual-key code of a key press, as browsers give it; a letter
+  // key under a layout without Latin letters by the key's place.
+  function keycode(event) {
+    const code = event.keyCode;
+    if (code === 229) return code;
+    const place = /^Key([A-Z])$/.exec(event.code);
+    if (place && !/^[A-Za-z]$/.test(event.key)) return place[1].charCodeAt(0);
+    return code;
+  }
+
+  function keydown(event) {
+    if (modal || ended) return;
+    const code = keycode(event);
+    if (scrolling.has(code)) event.preventDefault();
+    if (!code) return;
+    const shift = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
+    counts.keys += 1;
+    const pressed = event.timeStamp;
+    call('keydown', code, shift);
+    if (counts.keyframes.length < 1000) {
+      requestAnimationFrame((shown) => counts.keyframes.push(shown - pressed));
+    }
+  }
+
+  function watchratio() {
+    matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener('change', () => {
+      call('ratiochanged');
+      watchratio();
+    }, {once: true});
+  }
+
+  function messagebox(title, text) {
+    const dialog = byid('message');
+    byid('messagetitle').textContent = title;
+    byid('messagetext').textContent = text;
+    modal = true;
+    return new Promise((resolve) => {
+      dialog.addEventListener('close', () => {
+        modal = false;
+        resolve();
+      }, {once: true});
+      dialog.showModal();
+    });
+  }
+
+  function end() {
+    stop();
+    say('The game has ended. Reload the page to start a new one.', 'ended');
+  }
+
+  function start() {
+    addEventListener('keydown', keydown);
+    addEventListener('resize', position);
+    document.addEventListener('visibilitychange', () => {
+      // Shown again: as a restored window is.
+      if (document.visibilityState === 'visible') call('resized');
+    });
+    watchratio();
+    settimer(true);
+    requestAnimationFrame((shown) => {
+      counts.firstframe = shown;
+    });
+  }
+
+  addEventListener('error', (event) => fail('The game stopped on an error: ' + event.message));
+  addEventListener('unhandledrejection', (event) => {
+    const reason = event.reason;
+    if (reason && reason.name === 'ExitStatus') {
+      event.preventDefault();
+      return;
+    }
+    fail('The game stopped on an error: ' + describe(reason));
+  });
+
+  const gothic = new FontFace('Morvane Gothic', 'url(gothic.woff2)');
+  document.fonts.add(gothic);
+  gothic.load().catch((error) => say('Could not load the font gothic.woff2: ' + describe(error), 'error'));
+
+  return {
+    ratio: () => (ratio = devicePixelRatio || 1),
+    size, fill, wipe, place, settext, messagebox, end, start, fail, say,
+    timerenabled: () => timer.on,
+    settimer,
+    counts,
+    get modal() { return modal; },
+    get ended() { return ended; },
+  };
+})();
+
+// The game's code, fetched here so that a failed load says what failed.
+Module.instantiateWasm = (imports, receive) => {
+  fetch('morvane.wasm', {credentials: 'same-origin'})
+    .then((response) => {
+      if (!response.ok) throw new Error(`HTTP ${response.status}`);
+      return response.arrayBuffer();
+    })
+    .then((bytes) => WebAssembly.instantiate(bytes, imports))
+    .then((result) => receive(result.instance, result.module))
+    .catch((error) => Module.page.fail('Could not load morvane.wasm: ' + (error.message || error)));
+  return {};
+};
+Module.onAbort = (what) => Module.page.fail('The game stopped on an error: ' + what);

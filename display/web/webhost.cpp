@@ -1,0 +1,136 @@
+#include "display/web/webhost.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "display/layout.h"
+#include "display/twips.h"
+
+// The page's side, in page.js: Module.page.
+EM_JS(double, page_ratio, (), { return Module.page.ratio(); });
+EM_JS(void, page_size, (int width, int height), { Module.page.size(width, height); });
+EM_JS(void, page_fill, (int layer, int x, int y, int width, int height, int red, int green, int blue),
+      { Module.page.fill(layer, x, y, width, height, red, green, blue); });
+EM_JS(void, page_wipe, (), { Module.page.wipe(); });
+EM_JS(void, page_place, (int label, double x, double y, double width, double height),
+      { Module.page.place(label, x, y, width, height); });
+EM_JS(void, page_settext, (int label, const char* text),
+      { Module.page.settext(label, UTF8ToString(text)); });
+EM_JS(int, page_timerenabled, (), { return Module.page.timerenabled() ? 1 : 0; });
+EM_JS(void, page_settimer, (int enabled), { Module.page.settimer(enabled !== 0); });
+EM_ASYNC_JS(void, page_messagebox, (const char* title, const char* text),
+            { await Module.page.messagebox(UTF8ToString(title), UTF8ToString(text)); });
+EM_JS(void, page_end, (), { Module.page.end(); });
+
+namespace morvane {
+namespace {
+
+constexpr int gamelayer = 0;
+constexpr int controlslayer = 1;
+
+struct Pixels {
+  int left, top, right, bottom;
+};
+
+// The logical pixels of a control laid out in twips.
+Pixels pixels(const layout::Rect& r) {
+  return {topixels(r.x), topixels(r.y), topixels(r.x + r.width) - 1,
+          topixels(r.y + r.height) - 1};
+}
+
+// Fills logical pixels (both corners included) on a layer, on the grid.
+void filldevice(int layer, const Devicegrid& grid, const Pixels& p, Colour colour) {
+  const int left = grid.at(p.left), top = grid.at(p.top);
+  const int right = grid.at(p.right) + grid.line() - 1;
+  const int bottom = grid.at(p.bottom) + grid.line() - 1;
+  page_fill(layer, left, top, right - left + 1, bottom - top + 1, colour.red, colour.green,
+            colour.blue);
+}
+
+// A box with a border one line wide on every side, as the desktop draws it.
+void drawshape(const Devicegrid& grid, const layout::Rect& place, Colour border, const Colour* fill) {
+  const Pixels p = pixels(place);
+  const int left = grid.at(p.left), top = grid.at(p.top);
+  const int right = grid.at(p.right) + grid.line() - 1;
+  const int bottom = grid.at(p.bottom) + grid.line() - 1;
+  const int width = right - left + 1, height = bottom - top + 1, line = grid.line();
+  const auto box = [&](int x, int y, int w, int h, Colour c) {
+    page_fill(controlslayer, x, y, w, h, c.red, c.green, c.blue);
+  };
+  if (fill) box(left, top, width, height, *fill);
+  box(left, top, width, line, border);
+  box(left, bottom - line + 1, width, line, border);
+  box(left, top, line, height, border);
+  box(right - line + 1, top, line, height, border);
+}
+
+// Places a label at its logical pixels, snapped to the grid, in CSS pixels.
+void placelabel(Label label, const Devicegrid& grid, const layout::Rect& place) {
+  const Pixels p = pixels(place);
+  const double left = grid.at(p.left), top = grid.at(p.top);
+  page_place(static_cast<int>(label), left / grid.ratio, top / grid.ratio,
+             (grid.at(p.right + 1) - left) / grid.ratio, (grid.at(p.bottom + 1) - top) / grid.ratio);
+}
+
+}  // namespace
+
+void WebHost::matchratio() {
+  ratio_ = page_ratio();
+  const Devicegrid grid{ratio_};
+  // The canvases keep their picture, scaled, while they change size.
+  page_size(static_cast<int>(std::ceil(topixels(layout::clientwidth) * ratio_)),
+            static_cast<int>(std::ceil(topixels(layout::clientheight) * ratio_)));
+  drawshape(grid, layout::Shape1, layout::Shape1border, nullptr);
+  drawshape(grid, layout::Shape2, layout::Shape2border, &layout::Shape2fill);
+  placelabel(Label::Label2, grid, layout::Label2);
+  placelabel(Label::Label6, grid, layout::Label6);
+}
+
+void WebHost::fillpixels(int left, int top, int right, int bottom, Colour colour) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, topixels(layout::clientwidth) - 1);
+  bottom = std::min(bottom, topixels(layout::clientheight) - 1);
+  if (left > right || top > bottom) return;
+  filldevice(gamelayer, Devicegrid{ratio_}, {left, top, right, bottom}, colour);
+}
+
+void WebHost::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
+  const int px1 = topixels(x1), px2 = topixels(x2), py1 = topixels(y1), py2 = topixels(y2);
+  fillpixels(std::min(px1, px2), std::min(py1, py2), std::max(px1, px2), std::max(py1, py2),
+             colour);
+}
+
+void WebHost::drawline(int x1, int y1, int x2, int y2, Colour colour) {
+  // The game's lines are all level or upright: one rectangle each.
+  if (topixels(x1) == topixels(x2) || topixels(y1) == topixels(y2)) {
+    fillrect(x1, y1, x2, y2, colour);
+    return;
+  }
+  linepixels(x1, y1, x2, y2, [&](int x, int y) { fillpixels(x, y, x, y, colour); });
+}
+
+void WebHost::repaint() { page_wipe(); }
+
+void WebHost::setcaption(Label label, const std::string& text) {
+  page_settext(static_cast<int>(label), text.c_str());
+}
+
+bool WebHost::timerenabled() const { return page_timerenabled() != 0; }
+
+void WebHost::timerenabled(bool enabled) { page_settimer(enabled ? 1 : 0); }
+
+void WebHost::messagebox(const std::string& text) {
+  page_messagebox(std::string(layout::messagetitle).c_str(), text.c_str());
+}
+
+void WebHost::endprogram() {
+  page_end();
+  // Unwinds the game's call stack back to the page and stops the runtime:
+  // nothing of the game runs after it.
+  emscripten_force_exit(0);
+}
+
+}  // namespace morvane

@@ -1,0 +1,50 @@
+// WebHost: the Host over a web page. The page (page.js, index.html) holds two
+// canvases, one above the other, with the window's size in CSS pixels and a
+// backing store of device pixels: the lower one is the game's picture, the upper
+// one the frame of the well and the white help box; the two labels are text
+// elements above both. Drawing goes into the lower canvas at once and stays
+// there until repaint() wipes it.
+//
+// Twips become logical pixels as on the desktop and logical pixels become
+// device pixels on the grid snapped to the page's device-pixel ratio, so every
+// edge falls on a whole device pixel at any zoom. Timer1, the keys and the
+// message dialog live on the page; it holds back every tick and key while the
+// dialog is open and after the game has ended.
+#pragma once
+
+#include <string>
+
+#include "display/host.h"
+
+namespace morvane {
+
+class WebHost final : public Host {
+ public:
+  WebHost() = default;
+
+  void fillrect(int x1, int y1, int x2, int y2, Colour colour) override;
+  void drawline(int x1, int y1, int x2, int y2, Colour colour) override;
+  void repaint() override;
+  void setcaption(Label label, const std::string& text) override;
+  bool timerenabled() const override;
+  void timerenabled(bool enabled) override;
+  // Opens the page's modal dialog and returns when the player has pressed OK
+  // (or Esc): the call is suspended meanwhile (Asyncify) and the page goes on.
+  void messagebox(const std::string& text) override;
+  // Stops Timer1 and the keys for good, keeps the last picture and says under
+  // the window that the game has ended; the page stays.
+  [[noreturn]] void endprogram() override;
+
+  // Sizes the canvases for the page's present device-pixel ratio, keeping the
+  // game's picture, and draws the frame of the well and the help box anew.
+  void matchratio();
+
+ private:
+  // Fills logical pixels left..right × top..bottom (both included) of the game's
+  // canvas, clipped to the window.
+  void fillpixels(int left, int top, int right, int bottom, Colour colour);
+
+  double ratio_ = 1.0;
+};
+
+}  // namespace morvane
