@@ -1,0 +1,77 @@
+// What the web tests and the web benchmark share: the page's folder served on
+// the loopback, and Debian's Chromium, headless, driven by puppeteer-core.
+import {execFileSync} from 'node:child_process';
+import {createReadStream, existsSync, statSync} from 'node:fs';
+import {mkdtempSync, rmSync} from 'node:fs';
+import {createServer} from 'node:http';
+import {tmpdir} from 'node:os';
+import {extname, join, normalize, resolve} from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.woff2': 'font/woff2', '.svg': 'image/svg+xml', '.txt': 'text/plain; charset=utf-8',
+};
+
+export const pagefolder = resolve(process.env.MORVANE_PAGE ||
+                                  new URL('../../build-web/page', import.meta.url).pathname);
+
+// Serves `folder` on 127.0.0.1 at a free port; `refuse` names paths answered 404.
+export async function serve(folder = pagefolder, refuse = new Set()) {
+  const server = createServer((request, response) => {
+    const path = new URL(request.url, 'http://127.0.0.1').pathname;
+    const file = normalize(join(folder, path === '/' ? 'index.html' : path));
+    if (refuse.has(path) || !file.startsWith(folder) || !existsSync(file) ||
+        !statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': types[extname(file)] || 'application/octet-stream',
+                             'Cache-Control': 'no-store'});
+    createReadStream(file).pipe(response);
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
+}
+
+// The Chromium of the setting MORVANE_CHROMIUM, or the one on PATH.
+export function chromium() {
+  if (process.env.MORVANE_CHROMIUM) return process.env.MORVANE_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no chromium on PATH (set MORVANE_CHROMIUM)');
+}
+
+export async function launch() {
+  const profile = mkdtempSync(join(tmpdir(), 'morvane-chromium-'));
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+                // A test's page in a background tab is still timed as a shown one.
+                '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+                '--disable-backgrounding-occluded-windows'];
+  // Chromium's sandbox refuses root; a user keeps it.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({executablePath: chromium(), headless: true, args,
+                                          protocolTimeout: 60000});
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, {recursive: true, force: true});
+  };
+  return browser;
+}
+
+// Polls `condition` (run in the page) until it gives a true value; fails with
+// `what` after the deadline.
+export async function until(page, condition, what, seconds = 10, ...args) {
+  try {
+    return await page.waitForFunction(condition, {timeout: seconds * 1000, polling: 20}, ...args);
+  } catch (error) {
+    throw new Error(`${what}: not within ${seconds} s (${error.message})`);
+  }
+}

@@ -1,0 +1,206 @@
+// Morvane's web page in headless Chromium: the window, its texts, the game's
+// keys and ticks, the message dialog and the end, crisp squares at every zoom,
+// and the lines the page shows when it cannot run.
+import assert from 'node:assert/strict';
+import {after, before, describe, test} from 'node:test';
+
+import {launch, serve, until} from './harness.mjs';
+
+const helptext = '移動:カーソルキー\n下まで落とす:SPACE\n新規ゲーム:N\nポーズ:P\n終了:ESC';
+
+let browser;
+let server;
+
+before(async () => {
+  browser = await launch();
+  server = await serve();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A fresh game in a new tab of 800 × 600 CSS pixels, once its first picture is up.
+async function open(scale = 1, url = server.url) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 800, height: 600, deviceScaleFactor: scale});
+  await page.goto(url);
+  await until(page, () => window.Module?.page?.counts.firstframe > 0, 'the first picture');
+  return page;
+}
+
+// The well as the game's canvas holds it, read at each cell's centre: the
+// cells that are not black, with the ticks delivered so far, in one go.
+function well(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('game');
+    const ratio = canvas.width / 573;
+    const at = (logical) => Math.floor(logical * Module.page.ratio() + 0.5);
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const cells = [];
+    for (let row = 0; row < 20; ++row) {
+      for (let column = 0; column < 10; ++column) {
+        const x = at(167 + 20 * column + 10), y = at(20 * row + 10);
+        const i = 4 * (y * canvas.width + x);
+        const colour = [pixels[i], pixels[i + 1], pixels[i + 2]];
+        if (colour.some((c) => c !== 0)) cells.push({column, row, colour});
+      }
+    }
+    return {cells, ratio, ticks: Module.page.counts.ticks, score: Label2.textContent};
+  });
+}
+
+const rows = (cells) => cells.map((c) => c.row);
+const columns = (cells) => cells.map((c) => c.column);
+const place = (cells) => cells.map((c) => [c.column, c.row]).sort();
+const halfeven = (x) => {
+  const whole = Math.floor(x);
+  if (x - whole !== 0.5) return Math.round(x);
+  return whole % 2 === 0 ? whole : whole + 1;
+};
+
+// Waits for the next tick, then presses a key in the same turn of the page's
+// loop as the reading: a tick cannot come in between.
+async function pressed(page, code) {
+  const t = await page.evaluate(() => Module.page.counts.ticks);
+  await until(page, (t) => Module.page.counts.ticks > t, 'a tick', 10, t);
+  const before = await well(page);
+  await page.keyboard.press(code);
+  return [before, await well(page)];
+}
+
+// A piece wholly inside the well, the timer paused so that nothing falls.
+async function settled(page) {
+  await until(page, () => Module.page.counts.ticks >= 4, 'four ticks');
+  await page.keyboard.press('KeyP');
+  await until(page, () => !Module.page.timerenabled(), 'the pause');
+  return page;
+}
+
+// The screen's pixels of a CSS rectangle, at the page's device-pixel ratio.
+async function screenpixels(page, clip) {
+  const png = await page.screenshot({encoding: 'base64', clip, captureBeyondViewport: false});
+  return page.evaluate(async (png) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + png;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return {width: image.width, height: image.height,
+            data: Array.from(context.getImageData(0, 0, image.width, image.height).data)};
+  }, png);
+}
+
+describe('the window', () => {
+  test('is a 573 × 422 black area centred on the page, titled and framed as the desktop', async () => {
+    const page = await open();
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('client').getBoundingClientRect();
+      const shape = (id) => document.getElementById(id);
+      return {x: r.x, y: r.y, width: r.width, height: r.height, title: document.title,
+              caption: document.getElementById('caption').textContent,
+              icon: document.querySelector('#titlebar img').naturalWidth,
+              frame: document.getElementById('window').getBoundingClientRect().toJSON()};
+    });
+    assert.equal(box.title, 'モルヴェイン');
+    assert.equal(box.caption, 'モルヴェイン');
+    assert.ok(box.icon > 0, 'the icon loaded');
+    assert.deepEqual([box.width, box.height], [573, 422]);
+    assert.ok(Math.abs(box.frame.x + box.frame.width / 2 - 400) <= 1, `centred across: ${box.frame.x}`);
+    assert.ok(Math.abs(box.frame.y + box.frame.height / 2 - 300) <= 1, `centred down: ${box.frame.y}`);
+    const shot = await screenpixels(page, {x: box.x, y: box.y, width: 573, height: 422});
+    const pixel = (x, y) => shot.data.slice(4 * (y * shot.width + x), 4 * (y * shot.width + x) + 3);
+    // Black client area; the well's white frame at 165..368 × -1..402; the
+    // white help box 16..144 × 320..408 with a black border; cyan score text.
+    const white = [255, 255, 255], black = [0, 0, 0];
+    for (const [x, y, colour] of [[50, 50, black], [165, 200, white], [368, 200, white],
+                                  [166, 200, black], [367, 200, black], [267, 401, black],
+                                  [267, 402, white], [267, 403, black], [16, 320, black],
+                                  [17, 321, white], [144, 380, black], [80, 408, black],
+                                  [20, 405, white]]) {
+      assert.deepEqual(pixel(x, y), colour, `pixel ${x}, ${y}`);
+    }
+    let cyan = 0;
+    for (let y = 24; y < 57; ++y) for (let x = 384; x < 569; ++x) {
+      const [r, g, b] = pixel(x, y);
+      if (r < 60 && g > 200 && b > 200) ++cyan;
+    }
+    assert.ok(cyan > 50, `the score is cyan text (${cyan} pixels)`);
+    await page.close();
+  });
+
+  test('shows the help and the score in the shipped gothic', async () => {
+    const page = await open();
+    await until(page, () => document.fonts.check('12px "Morvane Gothic"', '移動'), 'the web font');
+    const texts = await page.evaluate(() => ({
+      help: Label6.textContent, score: Label2.textContent,
+      fonts: [...document.fonts].filter((f) => f.status === 'loaded')
+                                 .map((f) => f.family.replace(/"/g, '')),
+      helpbox: Label6.getBoundingClientRect().toJSON(), client: client.getBoundingClientRect().toJSON(),
+      overflow: Label6.scrollHeight <= Label6.clientHeight,
+    }));
+    assert.equal(texts.help, helptext);
+    assert.equal(texts.score, 'SCORE : 0');
+    assert.ok(texts.fonts.includes('Morvane Gothic'));
+    assert.ok(texts.overflow, 'the five lines fit the help box');
+    assert.deepEqual([texts.helpbox.x - texts.client.x, texts.helpbox.y - texts.client.y], [24, 328]);
+    // The first score the game writes, after a hard drop.
+    await page.keyboard.press('Space');
+    await until(page, () => /^SCORE : [ -]\d+$/.test(Label2.textContent) &&
+                            Label2.textContent !== 'SCORE : 0', 'the score label');
+    await page.close();
+  });
+});
+
+describe('the game', () => {
+  test('a piece enters around column 4 and falls a row a tick', async () => {
+    const page = await open();
+    // Born above the well, the piece is whole in it after at most four ticks.
+    await until(page, () => Module.page.counts.ticks >= 4, 'four ticks');
+    const first = await well(page);
+    assert.equal(first.cells.length, 4, JSON.stringify(first.cells));
+    assert.ok(columns(first.cells).includes(4) &&
+              columns(first.cells).every((c) => c >= 2 && c <= 6), JSON.stringify(first.cells));
+    await until(page, (t) => Module.page.counts.ticks >= t + 3, 'three more ticks', 10, first.ticks);
+    const later = await well(page);
+    assert.equal(Math.max(...rows(later.cells)) - Math.max(...rows(first.cells)),
+                 later.ticks - first.ticks);
+    assert.deepEqual(columns(later.cells).sort(), columns(first.cells).sort());
+    await page.close();
+  });
+
+  test('Left, Right, Up, Down and Space act on the piece', async () => {
+    const page = await open();
+    await until(page, () => Module.page.counts.ticks >= 3, 'three ticks');
+    for (const [name, dx] of [['ArrowLeft', -1], ['ArrowRight', 1]]) {
+      const [before, now] = await pressed(page, name);
+      assert.equal(now.ticks, before.ticks, 'no tick between');
+      assert.deepEqual(columns(now.cells).sort(), columns(before.cells).map((c) => c + dx).sort(),
+                       name);
+    }
+    {
+      const [before, now] = await pressed(page, 'ArrowDown');
+      assert.deepEqual(rows(now.cells).sort(), rows(before.cells).map((r) => r + 1).sort(), 'Down');
+    }
+    {
+      // Up turns the piece: its cells change unless it is the square.
+      const [before, now] = await pressed(page, 'ArrowUp');
+      const square = new Set(columns(before.cells)).size === 2 &&
+                     new Set(rows(before.cells)).size === 2 && before.cells.length === 4;
+      assert.equal(now.cells.length, before.cells.length);
+      if (!square) assert.notDeepEqual(place(now.cells), place(before.cells), 'Up');
+    }
+    {
+      const [before, now] = await pressed(page, 'Space');
+      assert.equal(Math.max(...rows(now.cells)), 19, 'Space: down to the floor');
+      // An eighth of a point a row, rounded half to even.
+      const fallen = 19 - Math.max(...rows(before.cells));
+      assert.equal(now.score, `SCORE :  ${halfeven(fallen / 8)}`);
+    }
+    await page.close();
+  });
+});
