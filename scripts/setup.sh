@@ -16,6 +16,14 @@ test_packages+=(clang g++-mingw-w64-x86-64-posix wine64 googletest)
 # The sanitizer build and the fuzzer (clang, its libFuzzer and sanitizer
 # runtimes); valgrind for the program.
 test_packages+=(clang libclang-rt-14-dev valgrind)
+# The web page: Emscripten, the gothic's subset (woff2 needs brotli), Python's
+# http.server; its tests: Chromium, and Node with npm for puppeteer-core.
+web_packages=(cmake ninja-build emscripten fonttools python3-brotli fonts-ipafont-gothic python3)
+web_test_packages=(chromium)
+# Node from elsewhere (NodeSource's brings its own npm, which Debian's npm
+# conflicts with) is used as it is.
+command -v npm >/dev/null 2>&1 || web_test_packages+=(nodejs npm)
+test_packages+=("${web_packages[@]}" "${web_test_packages[@]}")
 bench_packages=(time)
 icon_packages=(librsvg2-bin imagemagick)
 
@@ -25,6 +33,7 @@ case "${1:-run}" in
   bench) wanted+=("${test_packages[@]}" "${bench_packages[@]}") ;;
   package) wanted+=("${package_packages[@]}") ;;
   icons) wanted=("${icon_packages[@]}") ;;
+  web) wanted=("${web_packages[@]}") ;;
 esac
 
 missing=()

@@ -39,3 +39,10 @@ x86_64-w64-mingw32-windres packaging/morvane.rc -O coff -o /dev/null
 cmake --preset windows-cross >/dev/null
 cmake --build --preset windows-cross
 ctest --preset windows-cross -j "$(nproc)"
+
+step "web: preset web in build-web/ (Emscripten), the page in headless Chromium"
+cmake --preset web >/dev/null
+cmake --build --preset web
+# puppeteer-core as the lock file pins it; it never fetches a browser.
+(cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error &&
+   node --test page.test.mjs)

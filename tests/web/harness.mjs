@@ -31,7 +31,11 @@ export async function serve(folder = pagefolder, refuse = new Set()) {
     createReadStream(file).pipe(response);
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
-  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
+  const close = () => {
+    server.close();
+    server.closeAllConnections();
+  };
+  return {url: `http://127.0.0.1:${server.address().port}/`, close};
 }
 
 // The Chromium of the setting MORVANE_CHROMIUM, or the one on PATH.

@@ -204,3 +204,193 @@ describe('the game', () => {
     await page.close();
   });
 });
+
+describe('the game keys', () => {
+  test('P freezes the piece and the moving keys, and P again resumes', async () => {
+    const page = await settled(await open());
+    const frozen = await well(page);
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Space');
+    // Four periods of the timer: nothing falls, nothing moves.
+    const paused = await page.evaluate(() => performance.now());
+    await until(page, (paused) => performance.now() > paused + 1000, 'four periods', 10, paused);
+    const still = await well(page);
+    assert.deepEqual(place(still.cells), place(frozen.cells));
+    assert.equal(still.ticks, frozen.ticks);
+    await page.keyboard.press('KeyP');
+    await until(page, (t) => Module.page.counts.ticks > t, 'a tick after resuming', 10, frozen.ticks);
+    const resumed = await well(page);
+    assert.deepEqual(rows(resumed.cells).sort(),
+                     rows(frozen.cells).map((r) => r + resumed.ticks - frozen.ticks).sort());
+    await page.close();
+  });
+
+  test('N empties the well and starts again at zero', async () => {
+    const page = await open();
+    for (let drop = 0; drop < 3; ++drop) {
+      const [, now] = await pressed(page, 'Space');
+      assert.ok(now.cells.length >= 4 * (drop + 1) - 3 * drop, 'the dropped pieces stay');
+    }
+    const [, fresh] = await pressed(page, 'KeyN');
+    assert.ok(fresh.cells.length <= 4 && fresh.cells.every((c) => c.row < 4), JSON.stringify(fresh.cells));
+    assert.equal(fresh.score, 'SCORE :  0');
+    await page.close();
+  });
+
+  test('the input method\'s key 229 drops the piece as Space does', async () => {
+    const page = await open();
+    const session = await page.createCDPSession();
+    const t = await page.evaluate(() => Module.page.counts.ticks);
+    await until(page, (t) => Module.page.counts.ticks > t + 1, 'two ticks', 10, t);
+    const before = await well(page);
+    for (const type of ['rawKeyDown', 'keyUp']) {
+      await session.send('Input.dispatchKeyEvent', {type, windowsVirtualKeyCode: 229, key: 'Process',
+                                                    code: 'Space'});
+    }
+    const now = await well(page);
+    assert.ok(now.ticks - before.ticks <= 1);
+    assert.equal(Math.max(...rows(now.cells)), 19, JSON.stringify(now.cells));
+    await page.close();
+  });
+
+  test('letter keys by their place when the layout has no Latin letter', async () => {
+    const page = await open();
+    const session = await page.createCDPSession();
+    // P under a Russian layout: the key "з", no virtual-key code of a letter.
+    await session.send('Input.dispatchKeyEvent', {type: 'keyDown', key: 'з', text: 'з', code: 'KeyP',
+                                                  windowsVirtualKeyCode: 219});
+    await until(page, () => !Module.page.timerenabled(), 'the pause');
+    await page.close();
+  });
+});
+
+// Hard drops until the well is full; the dialog is then open.
+async function gameover(page) {
+  for (let drop = 0; drop < 60 && !(await page.evaluate(() => Module.page.modal)); ++drop) {
+    await until(page, (t) => Module.page.modal || Module.page.counts.ticks > t, 'a tick', 10,
+                await page.evaluate(() => Module.page.counts.ticks));
+    await page.keyboard.press('Space');
+  }
+  await until(page, () => Module.page.modal && document.getElementById('message').open, 'GAME OVER');
+}
+
+describe('the end', () => {
+  test('GAME OVER holds the game in its dialog until OK, then the game has ended', async () => {
+    const page = await open();
+    await gameover(page);
+    const dialog = await page.evaluate(() => ({
+      title: messagetitle.textContent, text: messagetext.textContent,
+      buttons: [...document.querySelectorAll('#message button')].map((b) => b.textContent),
+    }));
+    assert.deepEqual(dialog, {title: 'Morvane', text: 'GAME OVER', buttons: ['OK']});
+    const held = await well(page);
+    const timed = await page.evaluate(() => Module.page.timerenabled());
+    // Ticks keep coming due while the box is open: none reaches the game.
+    const due = await page.evaluate(() => performance.now());
+    await until(page, (due) => performance.now() > due + 750, 'three periods', 10, due);
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('KeyN');
+    const still = await well(page);
+    assert.equal(still.ticks, held.ticks);
+    assert.deepEqual(place(still.cells), place(held.cells));
+    assert.ok(timed);
+    assert.equal(await page.evaluate(() => Module.page.ended), false);
+    await page.click('#message button');
+    await until(page, () => Module.page.ended && !message.open, 'the end');
+    const ended = await page.evaluate(() => ({line: document.getElementById('status').textContent, hidden: document.getElementById('status').hidden,
+                                              timer: Module.page.timerenabled()}));
+    assert.deepEqual(ended, {line: 'The game has ended. Reload the page to start a new one.',
+                             hidden: false, timer: false});
+    await page.keyboard.press('KeyN');
+    const after = await well(page);
+    assert.deepEqual(place(after.cells), place(held.cells), 'the last picture stays');
+    assert.equal(after.ticks, held.ticks);
+    await page.close();
+  });
+
+  test('Esc ends the game at once, the picture staying', async () => {
+    const page = await open();
+    await until(page, () => Module.page.counts.ticks >= 2, 'two ticks');
+    await page.keyboard.press('Escape');
+    await until(page, () => Module.page.ended, 'the end');
+    const ended = await well(page);
+    const line = await page.evaluate(() => document.getElementById('status').textContent);
+    assert.match(line, /has ended/);
+    await page.keyboard.press('ArrowDown');
+    assert.deepEqual(place((await well(page)).cells), place(ended.cells));
+    await page.close();
+  });
+});
+
+describe('the zoom', () => {
+  for (const scale of [1, 1.5, 2]) {
+    test(`at ${scale * 100} % every square is crisp: no blended pixel in the well`, async () => {
+      const page = await open(scale);
+      for (let drop = 0; drop < 4; ++drop) await pressed(page, 'Space');
+      await page.keyboard.press('KeyP');
+      await until(page, () => !Module.page.timerenabled(), 'the pause');
+      const client = await page.evaluate(() => client.getBoundingClientRect().toJSON());
+      // The whole page's pixels: a clip at a fraction of a device pixel would
+      // be resampled. The well's own pixels are 167..367 × 0..400.
+      const shot = await screenpixels(page);
+      const left = Math.round(client.x * scale), top = Math.round(client.y * scale);
+      const at = (logical) => Math.floor(logical * scale + 0.5);
+      const colour = (x, y) => {
+        const i = 4 * ((top + y) * shot.width + left + x);
+        return shot.data.slice(i, i + 3).join();
+      };
+      // Every pixel is black or the colour of a square, read at the squares'
+      // centres: an edge smoothed into its neighbour would be neither.
+      const colours = new Set(['0,0,0']);
+      let squares = 0;
+      for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
+        const centre = colour(at(167 + 20 * column + 10), at(20 * row + 10));
+        if (centre !== '0,0,0') ++squares;
+        colours.add(centre);
+      }
+      let blended = 0;
+      for (let y = 0; y < at(400); ++y) {
+        for (let x = at(167); x < at(367); ++x) if (!colours.has(colour(x, y))) ++blended;
+      }
+      assert.ok(squares >= 12, `${squares} squares drawn`);
+      assert.equal(blended, 0);
+      await page.close();
+    });
+  }
+});
+
+describe('faults', () => {
+  for (const [what, refuse, line] of [
+    ['the wasm', '/morvane.wasm', /^Could not load morvane\.wasm: HTTP 404/],
+    ['the script', '/morvane.js', /^Could not load morvane\.js/],
+    ['the font', '/gothic.woff2', /^Could not load the font gothic\.woff2/],
+  ]) {
+    test(`a failed load of ${what} says what failed`, async () => {
+      const failing = await serve(undefined, new Set([refuse]));
+      const page = await browser.newPage();
+      await page.goto(failing.url);
+      await until(page, (line) => new RegExp(line).test(document.getElementById('status').textContent) && !document.getElementById('status').hidden,
+                  `the line for ${what}`, 10, line.source);
+      await page.close();
+      failing.close();
+    });
+  }
+
+  test('a browser without WebAssembly gets one line saying so', async () => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => { delete globalThis.WebAssembly; });
+    await page.goto(server.url);
+    await until(page, () => /cannot run WebAssembly/.test(document.getElementById('status').textContent), 'the line');
+    await page.close();
+  });
+
+  test('an exception in the game shows an error line, not a frozen page', async () => {
+    const page = await open();
+    // A fault inside a call into the game: a drawing call that throws.
+    await page.evaluate(() => { Module.page.fill = () => { throw new Error('broken canvas'); }; });
+    await until(page, () => /^The game stopped on an error: .*broken canvas/.test(document.getElementById('status').textContent),
+                'the error line');
+    assert.equal(await page.evaluate(() => Module.page.timerenabled()), false);
+    await page.close();
+  });
+});

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The web command: sets up, builds the page into build-web/page/ (preset "web",
+# Emscripten, no Qt) and serves it on the loopback, at http://127.0.0.1:8000/
+# (another port through MORVANE_WEB_PORT), until Ctrl+C.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/guard.sh
+guard_tree web.sh build-web
+scripts/setup.sh web
+cmake --preset web >/dev/null
+cmake --build --preset web
+port=${MORVANE_WEB_PORT:-8000}
+echo "Morvane: http://127.0.0.1:$port/"
+exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/page
