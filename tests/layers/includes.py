@@ -4,7 +4,9 @@
 rules/ includes only the standard library and rules/; the toolkit-free part of
 display/ adds rules/ and display/; display/qt/ adds Qt, xkbcommon and xcb; control/ includes the
 standard library, rules/, display/ and control/, and only its main.cpp may add
-display/qt/ and Qt, and its platform.cpp the POSIX socket headers. Prints every include that breaks this and exits 1 if any.
+display/qt/ and Qt, and its platform.cpp the POSIX socket headers; display/web/ adds Emscripten's
+headers, and its main.cpp, the page's main, control/ as well. Prints every include that breaks this
+and exits 1 if any.
 Usage: includes.py SOURCE_ROOT
 """
 import pathlib
@@ -40,6 +42,8 @@ def allowed(path, bracket, name):
         if name in ("sys/socket.h", "sys/un.h", "unistd.h"):
             # The probe for a local X server's socket.
             return path == "control/platform.cpp"
+        if name.startswith("emscripten/"):
+            return path.startswith("display/web/")
         if name.startswith(("xkbcommon/", "xcb/")):
             return path.startswith("display/qt/")
         return qt(name) and (path.startswith("display/qt/") or path == "control/main.cpp")
@@ -48,6 +52,8 @@ def allowed(path, bracket, name):
         return layer == "rules"
     if path.startswith("display/qt/"):
         return layer in ("rules", "display")
+    if path == "display/web/main.cpp":
+        return layer in ("rules", "display", "control") and not name.startswith("display/qt/")
     if path.startswith("display/"):
         return layer in ("rules", "display") and not name.startswith("display/qt/")
     if path == "control/main.cpp":
