@@ -38,7 +38,9 @@ WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all /usr/lib/wine/wine64 wineboo
 x86_64-w64-mingw32-windres packaging/morvane.rc -O coff -o /dev/null
 cmake --preset windows-cross >/dev/null
 cmake --build --preset windows-cross
-ctest --preset windows-cross -j "$(nproc)"
+# A test process that Wine fails to start (seen once, no output, in 0.02 s) is
+# given one more try; a test that fails by itself fails both times.
+ctest --preset windows-cross -j "$(nproc)" --repeat until-pass:2
 
 step "web: preset web in build-web/ (Emscripten), the page in headless Chromium"
 cmake --preset web >/dev/null
