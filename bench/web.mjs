@@ -62,13 +62,16 @@ try {
   await page.keyboard.press('KeyN');
   const from = await page.evaluate(() => Module.page.counts.ticktimes.length);
   const start = Date.now();
+  // Waited for here, not polled in the page: a poll's tasks there would delay
+  // the ticks it measures.
   while (Date.now() - start < seconds * 1000) {
-    await until(page, (t) => performance.now() > t + 10000, 'ten seconds', 20,
-                await page.evaluate(() => performance.now()));
+    await new Promise((done) => setTimeout(done, 10000));
     await page.keyboard.press('KeyN');
   }
   const times = (await page.evaluate(() => Module.page.counts.ticktimes)).slice(from);
   const deviations = times.slice(1).map((t, i) => Math.abs(t - times[i] - 250));
+  console.log(`  tick period's deviation: median ${percentile(deviations, 50).toFixed(1)}, ` +
+              `p90 ${percentile(deviations, 90).toFixed(1)}, max ${Math.max(...deviations).toFixed(1)} ms`);
   report(`tick period's deviation, p99 of ${deviations.length}`, percentile(deviations, 99), 'ms', 4);
   await page.close();
 } finally {

@@ -19,7 +19,7 @@ Module.page = (() => {
   let height = 0;
   let modal = false;
   let ended = false;
-  const timer = {on: false, next: 0, handle: 0};
+  const timer = {on: false, next: 0, handle: 0, generation: 0};
   const colours = ['', ''];
   // What a test or a benchmark reads: ticks and keys delivered to the game, the
   // time of each tick, when the first picture was on screen.
@@ -138,8 +138,17 @@ Module.page = (() => {
     labels[label].textContent = text.replace(/\r\n/g, '\n');
   }
 
-  function schedule() {
+  // Arms the timer for the next tick from a task of its own: Chromium lets a
+  // timeout set from inside a timeout's chain (five deep or more) run up to
+  // 8 ms late, to wake up with other tasks; one set from a message is precise.
+  const rearm = new MessageChannel();
+  rearm.port1.onmessage = (event) => {
+    if (!timer.on || event.data !== timer.generation) return;
+    clearTimeout(timer.handle);
     timer.handle = setTimeout(fire, Math.max(0, timer.next - performance.now()));
+  };
+  function schedule() {
+    rearm.port2.postMessage(timer.generation);
   }
 
   // Timer1 keeps time against the clock: each tick is due a period after the
@@ -159,6 +168,7 @@ Module.page = (() => {
   function settimer(on) {
     if (ended || on === timer.on) return;
     timer.on = on;
+    timer.generation += 1;
     clearTimeout(timer.handle);
     if (on) {
       timer.next = performance.now() + period;
