@@ -200,9 +200,14 @@ Module.page = (() => {
     }
   }
 
+  // A zoom or another screen: the canvases follow the new device-pixel ratio.
+  function followratio() {
+    if (devicePixelRatio !== ratio) call('ratiochanged');
+  }
+
   function watchratio() {
     matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener('change', () => {
-      call('ratiochanged');
+      followratio();
       watchratio();
     }, {once: true});
   }
@@ -228,7 +233,10 @@ Module.page = (() => {
 
   function start() {
     addEventListener('keydown', keydown);
-    addEventListener('resize', position);
+    addEventListener('resize', () => {
+      position();
+      followratio();
+    });
     document.addEventListener('visibilitychange', () => {
       // Shown again: as a restored window is.
       if (document.visibilityState === 'visible') call('resized');

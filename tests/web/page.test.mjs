@@ -322,6 +322,45 @@ describe('the end', () => {
   });
 });
 
+// Counts the well's pixels on screen that are neither black nor the colour of
+// a square, read at the squares' centres: an edge smoothed into its neighbour
+// would be neither. Also gives the number of squares drawn.
+async function blends(page, scale) {
+  const client = await page.evaluate(() => client.getBoundingClientRect().toJSON());
+  // The whole page's pixels: a clip at a fraction of a device pixel would be
+  // resampled. The well's own pixels are 167..367 × 0..400.
+  const shot = await screenpixels(page);
+  const left = Math.round(client.x * scale), top = Math.round(client.y * scale);
+  const at = (logical) => Math.floor(logical * scale + 0.5);
+  const colour = (x, y) => {
+    const i = 4 * ((top + y) * shot.width + left + x);
+    return shot.data.slice(i, i + 3).join();
+  };
+  const colours = new Set(['0,0,0']);
+  let squares = 0;
+  for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
+    const centre = colour(at(167 + 20 * column + 10), at(20 * row + 10));
+    if (centre !== '0,0,0') ++squares;
+    colours.add(centre);
+  }
+  let blended = 0;
+  for (let y = 0; y < at(400); ++y) {
+    for (let x = at(167); x < at(367); ++x) if (!colours.has(colour(x, y))) ++blended;
+  }
+  // Inside its one-line outline a square is its colour, edge to edge, on the grid.
+  const line = Math.max(1, Math.floor(scale + 1e-9));
+  let ragged = 0;
+  for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
+    const x0 = 167 + 20 * column, y0 = 20 * row;
+    const centre = colour(at(x0 + 10), at(y0 + 10));
+    if (centre === '0,0,0') continue;
+    for (let y = at(y0) + line; y < at(y0 + 20); ++y) {
+      for (let x = at(x0) + line; x < at(x0 + 20); ++x) if (colour(x, y) !== centre) ++ragged;
+    }
+  }
+  return {blended, squares, ragged};
+}
+
 describe('the zoom', () => {
   for (const scale of [1, 1.5, 2]) {
     test(`at ${scale * 100} % every square is crisp: no blended pixel in the well`, async () => {
@@ -329,34 +368,31 @@ describe('the zoom', () => {
       for (let drop = 0; drop < 4; ++drop) await pressed(page, 'Space');
       await page.keyboard.press('KeyP');
       await until(page, () => !Module.page.timerenabled(), 'the pause');
-      const client = await page.evaluate(() => client.getBoundingClientRect().toJSON());
-      // The whole page's pixels: a clip at a fraction of a device pixel would
-      // be resampled. The well's own pixels are 167..367 × 0..400.
-      const shot = await screenpixels(page);
-      const left = Math.round(client.x * scale), top = Math.round(client.y * scale);
-      const at = (logical) => Math.floor(logical * scale + 0.5);
-      const colour = (x, y) => {
-        const i = 4 * ((top + y) * shot.width + left + x);
-        return shot.data.slice(i, i + 3).join();
-      };
-      // Every pixel is black or the colour of a square, read at the squares'
-      // centres: an edge smoothed into its neighbour would be neither.
-      const colours = new Set(['0,0,0']);
-      let squares = 0;
-      for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
-        const centre = colour(at(167 + 20 * column + 10), at(20 * row + 10));
-        if (centre !== '0,0,0') ++squares;
-        colours.add(centre);
-      }
-      let blended = 0;
-      for (let y = 0; y < at(400); ++y) {
-        for (let x = at(167); x < at(367); ++x) if (!colours.has(colour(x, y))) ++blended;
-      }
+      const {blended, squares} = await blends(page, scale);
       assert.ok(squares >= 12, `${squares} squares drawn`);
       assert.equal(blended, 0);
       await page.close();
     });
   }
+
+  test('a zoom while playing: the canvases follow, the settled blocks are repainted crisp', async () => {
+    const page = await open(1);
+    for (let drop = 0; drop < 3; ++drop) await pressed(page, 'Space');
+    // The emulated ratio changes without the events a real zoom brings: the
+    // resize event is sent here.
+    await page.setViewport({width: 800, height: 600, deviceScaleFactor: 1.5});
+    await page.evaluate(() => dispatchEvent(new Event('resize')));
+    await until(page, () => document.getElementById('game').width === 860, 'the canvas at 150 %');
+    // The next tick repaints the settled blocks on the new grid.
+    const t = await page.evaluate(() => Module.page.counts.ticks);
+    await until(page, (t) => Module.page.counts.ticks > t, 'a tick', 10, t);
+    await page.keyboard.press('KeyP');
+    await until(page, () => !Module.page.timerenabled(), 'the pause');
+    const {blended, squares, ragged} = await blends(page, 1.5);
+    assert.ok(squares >= 12, `${squares} squares drawn`);
+    assert.deepEqual({blended, ragged}, {blended: 0, ragged: 0});
+    await page.close();
+  });
 });
 
 describe('faults', () => {
