@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "display/host.h"
+#include "display/twips.h"
 #include "rules/state.h"
 
 namespace morvane::layout {
@@ -16,6 +17,11 @@ struct Rect {
   int width;
   int height;
 };
+
+// The logical pixels a control laid out in twips covers, border included.
+constexpr Pixelbox pixels(const Rect& r) {
+  return {topixels(r.x), topixels(r.y), topixels(r.x + r.width) - 1, topixels(r.y + r.height) - 1};
+}
 
 inline constexpr std::string_view caption = "モルヴェイン";
 inline constexpr std::string_view messagetitle = "Morvane";

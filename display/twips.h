@@ -18,6 +18,22 @@ constexpr int topixels(int twips) {
   return twice >= 0 ? twice / divisor : -((-twice + divisor - 1) / divisor);
 }
 
+// A rectangle of whole pixels, both corners included.
+struct Pixelbox {
+  int left;
+  int top;
+  int right;
+  int bottom;
+};
+
+// The pixels spanned by two points in twips, both included: what a filled
+// rectangle covers, and a level or upright line.
+constexpr Pixelbox span(int x1, int y1, int x2, int y2) {
+  const int px1 = topixels(x1), px2 = topixels(x2);
+  const int py1 = topixels(y1), py2 = topixels(y2);
+  return {std::min(px1, px2), std::min(py1, py2), std::max(px1, px2), std::max(py1, py2)};
+}
+
 // A logical pixel grid at a device-pixel ratio (1.5 at 150 %), snapped to
 // whole device pixels once: logical pixel p starts at device pixel
 // round(p · ratio), halves up, and a one-pixel line is the ratio's whole part
@@ -32,6 +48,12 @@ struct Devicegrid {
     return static_cast<int>(std::floor(static_cast<double>(logical) * ratio + 0.5));
   }
   int line() const { return std::max(1, static_cast<int>(std::floor(ratio + 1e-9))); }
+  // The device pixels of logical pixels, both corners included: a last
+  // logical pixel reaches one line into the device pixels.
+  Pixelbox box(const Pixelbox& logical) const {
+    return {at(logical.left), at(logical.top), at(logical.right) + line() - 1,
+            at(logical.bottom) + line() - 1};
+  }
 };
 
 // Calls plot(px, py) for each pixel of the line between two points in twips,

@@ -15,28 +15,14 @@
 #include <QSpacerItem>
 #include <QString>
 #include <QTimer>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 #include "display/layout.h"
+#include "display/qt/convert.h"
 #include "display/twips.h"
 
 namespace morvane {
-namespace {
-
-QColor qcolour(Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
-
-// The pixels spanned by two points in twips, both included.
-QRect span(int x1, int y1, int x2, int y2) {
-  const int px1 = topixels(x1), px2 = topixels(x2);
-  const int py1 = topixels(y1), py2 = topixels(y2);
-  return QRect(QPoint(std::min(px1, px2), std::min(py1, py2)),
-               QPoint(std::max(px1, px2), std::max(py1, py2)));
-}
-
-}  // namespace
 
 QtHost::QtHost() {
   QTimer& timer = window_.timer();
@@ -60,13 +46,13 @@ QtHost::~QtHost() {
 }
 
 void QtHost::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
-  window_.fill(span(x1, y1, x2, y2), qcolour(colour));
+  window_.fill(qrect(span(x1, y1, x2, y2)), qcolour(colour));
 }
 
 void QtHost::drawline(int x1, int y1, int x2, int y2, Colour colour) {
   // The game's lines are all level or upright: one rectangle each.
   if (topixels(x1) == topixels(x2) || topixels(y1) == topixels(y2)) {
-    window_.fill(span(x1, y1, x2, y2), qcolour(colour));
+    window_.fill(qrect(span(x1, y1, x2, y2)), qcolour(colour));
     return;
   }
   linepixels(x1, y1, x2, y2,
@@ -98,8 +84,7 @@ void QtHost::messagebox(const std::string& text) {
   // What the handler has painted so far shows while the box is open.
   window_.flush();
   QMessageBox box(&window_);
-  const std::string_view title = layout::messagetitle;
-  box.setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+  box.setWindowTitle(qtext(layout::messagetitle));
   box.setText(QString::fromStdString(text));
   box.setIcon(QMessageBox::NoIcon);
   box.setStandardButtons(QMessageBox::Ok);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTransform>
 
+#include "display/qt/convert.h"
 #include "display/twips.h"
 
 namespace morvane {
@@ -24,9 +25,7 @@ void Shape::paintEvent(QPaintEvent*) {
   const qreal ratio = devicePixelRatioF();
   const Devicegrid grid{ratio};
   const QRect r = geometry();
-  const QRect device(
-      QPoint(grid.at(r.left()), grid.at(r.top())),
-      QPoint(grid.at(r.right()) + grid.line() - 1, grid.at(r.bottom()) + grid.line() - 1));
+  const QRect device = qrect(grid.box(pixelbox(r)));
   painter.setWorldTransform(
       QTransform::fromScale(1 / ratio, 1 / ratio).translate(-r.left() * ratio, -r.top() * ratio));
   const int line = grid.line();

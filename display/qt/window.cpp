@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "display/layout.h"
+#include "display/qt/convert.h"
 #include "display/qt/keymap.h"
 #include "display/qt/shape.h"
 #include "display/twips.h"
@@ -36,23 +37,11 @@
 namespace morvane {
 namespace {
 
-QColor qcolour(Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
-
-QString qtext(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The logical pixels of a control laid out in twips.
-QRect pixels(const layout::Rect& r) {
-  return QRect(QPoint(topixels(r.x), topixels(r.y)),
-               QPoint(topixels(r.x + r.width) - 1, topixels(r.y + r.height) - 1));
-}
-
 QLabel* label(QWidget* parent, const char* name, const layout::Rect& place, Colour text,
               const QFont& font, std::string_view design) {
   auto* made = new QLabel(qtext(design), parent);
   made->setObjectName(QString::fromLatin1(name));
-  made->setGeometry(pixels(place));
+  made->setGeometry(qrect(layout::pixels(place)));
   made->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   made->setFont(font);
   QPalette palette = made->palette();
@@ -113,8 +102,9 @@ Window::Window() : timer_(new QTimer(this)) {
 
   matchratio();
 
-  new Shape(this, "Shape1", pixels(layout::Shape1), qcolour(layout::Shape1border), std::nullopt);
-  new Shape(this, "Shape2", pixels(layout::Shape2), qcolour(layout::Shape2border),
+  new Shape(this, "Shape1", qrect(layout::pixels(layout::Shape1)), qcolour(layout::Shape1border),
+            std::nullopt);
+  new Shape(this, "Shape2", qrect(layout::pixels(layout::Shape2)), qcolour(layout::Shape2border),
             qcolour(layout::Shape2fill));
   // Nine points at 96 dots per inch, fixed in pixels so that the five lines
   // fit the box whatever the screen's dots per inch.
@@ -142,10 +132,7 @@ Window::Window() : timer_(new QTimer(this)) {
 }
 
 QRect Window::device(const QRect& logical) const {
-  const Devicegrid grid{image_.devicePixelRatio()};
-  return QRect(QPoint(grid.at(logical.left()), grid.at(logical.top())),
-               QPoint(grid.at(logical.right()) + grid.line() - 1,
-                      grid.at(logical.bottom()) + grid.line() - 1));
+  return qrect(Devicegrid{image_.devicePixelRatio()}.box(pixelbox(logical)));
 }
 
 void Window::paintdevice(QPainter& painter) const {
@@ -236,10 +223,10 @@ void Window::paintEvent(QPaintEvent* event) {
     QTimer::singleShot(0, this, [this] { setWindowIcon(icon()); });
   }
   if (!qFuzzyCompare(image_.devicePixelRatio(), devicePixelRatioF())) matchratio();
-  // The painter is clipped to the event's region: drawing its bounding
-  // rectangle in one call touches no pixel outside it.
-  // Whole device pixels of the image, each shown as itself: at a ratio such as
-  // 1.5 a logical edge can fall inside a device pixel.
+  // The painter is clipped to the event's region, so drawing its bounding
+  // rectangle in one call touches no pixel outside it. Whole device pixels of
+  // the image, each shown as itself: at a ratio such as 1.5 a logical edge can
+  // fall inside a device pixel.
   QPainter painter(this);
   const QRect r = event->rect();
   const qreal ratio = image_.devicePixelRatio();

@@ -8,7 +8,9 @@
 #include "display/layout.h"
 #include "display/twips.h"
 
-// The page's side, in page.js: Module.page.
+// The page's side, in page.js: Module.page. The bodies are JavaScript, which
+// the C++ formatter would break.
+// clang-format off
 EM_JS(double, page_ratio, (), { return Module.page.ratio(); });
 EM_JS(void, page_size, (int width, int height), { Module.page.size(width, height); });
 EM_JS(void, page_fill, (int layer, int x, int y, int width, int height, int red, int green, int blue),
@@ -23,6 +25,7 @@ EM_JS(void, page_settimer, (int enabled), { Module.page.settimer(enabled !== 0);
 EM_ASYNC_JS(void, page_messagebox, (const char* title, const char* text),
             { await Module.page.messagebox(UTF8ToString(title), UTF8ToString(text)); });
 EM_JS(void, page_end, (), { Module.page.end(); });
+// clang-format on
 
 namespace morvane {
 namespace {
@@ -30,31 +33,18 @@ namespace {
 constexpr int gamelayer = 0;
 constexpr int controlslayer = 1;
 
-struct Pixels {
-  int left, top, right, bottom;
-};
-
-// The logical pixels of a control laid out in twips.
-Pixels pixels(const layout::Rect& r) {
-  return {topixels(r.x), topixels(r.y), topixels(r.x + r.width) - 1,
-          topixels(r.y + r.height) - 1};
-}
-
 // Fills logical pixels (both corners included) on a layer, on the grid.
-void filldevice(int layer, const Devicegrid& grid, const Pixels& p, Colour colour) {
-  const int left = grid.at(p.left), top = grid.at(p.top);
-  const int right = grid.at(p.right) + grid.line() - 1;
-  const int bottom = grid.at(p.bottom) + grid.line() - 1;
-  page_fill(layer, left, top, right - left + 1, bottom - top + 1, colour.red, colour.green,
-            colour.blue);
+void filldevice(int layer, const Devicegrid& grid, const Pixelbox& p, Colour colour) {
+  const Pixelbox d = grid.box(p);
+  page_fill(layer, d.left, d.top, d.right - d.left + 1, d.bottom - d.top + 1, colour.red,
+            colour.green, colour.blue);
 }
 
 // A box with a border one line wide on every side, as the desktop draws it.
-void drawshape(const Devicegrid& grid, const layout::Rect& place, Colour border, const Colour* fill) {
-  const Pixels p = pixels(place);
-  const int left = grid.at(p.left), top = grid.at(p.top);
-  const int right = grid.at(p.right) + grid.line() - 1;
-  const int bottom = grid.at(p.bottom) + grid.line() - 1;
+void drawshape(const Devicegrid& grid, const layout::Rect& place, Colour border,
+               const Colour* fill) {
+  const Pixelbox d = grid.box(layout::pixels(place));
+  const int left = d.left, top = d.top, right = d.right, bottom = d.bottom;
   const int width = right - left + 1, height = bottom - top + 1, line = grid.line();
   const auto box = [&](int x, int y, int w, int h, Colour c) {
     page_fill(controlslayer, x, y, w, h, c.red, c.green, c.blue);
@@ -68,10 +58,11 @@ void drawshape(const Devicegrid& grid, const layout::Rect& place, Colour border,
 
 // Places a label at its logical pixels, snapped to the grid, in CSS pixels.
 void placelabel(Label label, const Devicegrid& grid, const layout::Rect& place) {
-  const Pixels p = pixels(place);
+  const Pixelbox p = layout::pixels(place);
   const double left = grid.at(p.left), top = grid.at(p.top);
   page_place(static_cast<int>(label), left / grid.ratio, top / grid.ratio,
-             (grid.at(p.right + 1) - left) / grid.ratio, (grid.at(p.bottom + 1) - top) / grid.ratio);
+             (grid.at(p.right + 1) - left) / grid.ratio,
+             (grid.at(p.bottom + 1) - top) / grid.ratio);
 }
 
 }  // namespace
@@ -98,9 +89,8 @@ void WebHost::fillpixels(int left, int top, int right, int bottom, Colour colour
 }
 
 void WebHost::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
-  const int px1 = topixels(x1), px2 = topixels(x2), py1 = topixels(y1), py2 = topixels(y2);
-  fillpixels(std::min(px1, px2), std::min(py1, py2), std::max(px1, px2), std::max(py1, py2),
-             colour);
+  const Pixelbox b = span(x1, y1, x2, y2);
+  fillpixels(b.left, b.top, b.right, b.bottom, colour);
 }
 
 void WebHost::drawline(int x1, int y1, int x2, int y2, Colour colour) {

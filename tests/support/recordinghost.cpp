@@ -68,12 +68,10 @@ RecordingHost::RecordingHost()
 void RecordingHost::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
   calls.push_back(testing::fillrect(x1, y1, x2, y2, colour));
   if (!painting) return;
-  const int px1 = topixels(x1), px2 = topixels(x2), py1 = topixels(y1), py2 = topixels(y2);
-  const int left = std::min(px1, px2), right = std::max(px1, px2);
-  const int top = std::min(py1, py2), bottom = std::max(py1, py2);
-  const int from = std::max(left, 0), to = std::min(right, picture.width() - 1);
+  const Pixelbox b = span(x1, y1, x2, y2);
+  const int from = std::max(b.left, 0), to = std::min(b.right, picture.width() - 1);
   if (from > to) return;
-  for (int py = std::max(top, 0); py <= std::min(bottom, picture.height() - 1); ++py) {
+  for (int py = std::max(b.top, 0); py <= std::min(b.bottom, picture.height() - 1); ++py) {
     picture.fillrow(py, from, to, colour);
   }
 }
