@@ -8,7 +8,7 @@ import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
 
-import {launch, pagefolder, serve, until} from '../tests/web/harness.mjs';
+import {launch, pagefolder, serve, until} from '../tests/hosts/web/harness.mjs';
 
 const seconds = Number(process.argv[2] || 60);
 const loads = 21;

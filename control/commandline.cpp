@@ -75,4 +75,20 @@ std::string usage() {
 
 std::string versionline() { return std::string("morvane ") + MORVANE_VERSION; }
 
+std::optional<Answer> answercommandline(int argc, const char* const* argv) {
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const Commandline commandline = readcommandline(arguments);
+  switch (commandline.action) {
+    case Commandline::help:
+      return Answer{0, usage(), {}};
+    case Commandline::version:
+      return Answer{0, versionline() + "\n", {}};
+    case Commandline::error:
+      return Answer{2, {}, commandline.message + "\n"};
+    case Commandline::play:
+      break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace morvane

@@ -4,6 +4,7 @@
 // changes the game.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,5 +26,16 @@ Commandline readcommandline(const std::vector<std::string_view>& arguments);
 std::string usage();
 // What --version prints: "morvane" and the version.
 std::string versionline();
+
+// What the command line answers without a game: the texts for the standard
+// output and error streams and the exit status (0 for --help and --version,
+// 2 for a bad argument).
+struct Answer {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+// The answer to main's arguments, or none when the game is to be played.
+std::optional<Answer> answercommandline(int argc, const char* const* argv);
 
 }  // namespace morvane

@@ -46,5 +46,5 @@ step "web: preset web in build-web/ (Emscripten), the page in headless Chromium"
 cmake --preset web >/dev/null
 cmake --build --preset web
 # puppeteer-core as the lock file pins it; it never fetches a browser.
-(cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error &&
+(cd tests/hosts/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error &&
    node --test page.test.mjs)

@@ -87,5 +87,31 @@ TEST(Usage, ListsEveryKeyOfTheGame) {
   EXPECT_TRUE(text.ends_with("quit\n")) << text;
 }
 
+TEST(Answer, GivesEachStreamItsTextAndTheStatus) {
+  const auto answer = [](std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "morvane");
+    return answercommandline(static_cast<int>(arguments.size()), arguments.data());
+  };
+  EXPECT_FALSE(answer({}).has_value());
+  EXPECT_FALSE(answer({"-platform", "xcb"}).has_value());
+
+  const auto help = answer({"--help"});
+  ASSERT_TRUE(help.has_value());
+  EXPECT_EQ(help->status, 0);
+  EXPECT_EQ(help->out, usage());
+  EXPECT_EQ(help->err, "");
+
+  const auto version = answer({"--version"});
+  ASSERT_TRUE(version.has_value());
+  EXPECT_EQ(version->status, 0);
+  EXPECT_EQ(version->out, versionline() + "\n");
+
+  const auto wrong = answer({"--frob"});
+  ASSERT_TRUE(wrong.has_value());
+  EXPECT_EQ(wrong->status, 2);
+  EXPECT_EQ(wrong->out, "");
+  EXPECT_EQ(wrong->err, "morvane: unknown option '--frob'; try 'morvane --help'\n");
+}
+
 }  // namespace
 }  // namespace morvane::testing

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Checks what each layer includes, as the README states it.
+"""Checks what each layer and each host includes, as the README states it.
 
-rules/ includes only the standard library and rules/; the toolkit-free part of
-display/ adds rules/ and display/; display/qt/ adds Qt, xkbcommon and xcb; control/ includes the
-standard library, rules/, display/ and control/, and only its main.cpp may add
-display/qt/ and Qt, and its platform.cpp the POSIX socket headers; display/web/ adds Emscripten's
-headers, and its main.cpp, the page's main, control/ as well. Prints every include that breaks this
-and exits 1 if any.
+rules/ includes only the standard library and rules/; display/ adds display/;
+control/ adds control/; none of them includes a toolkit or a host. Each host
+folder (hosts/NAME/) may include rules/, display/, control/ and its own
+folder, and its own toolkit: hosts/qt/ Qt, xkbcommon, xcb's header and the
+POSIX socket headers (its probe for a local X server); hosts/web/ Emscripten's
+headers; hosts/win32/ windows.h and the Windows headers it brings. No host
+includes another. Prints every include that breaks this and exits 1 if any.
 Usage: includes.py SOURCE_ROOT
 """
 import pathlib
@@ -34,32 +35,40 @@ def qt(name):
     return re.match(r"Q[A-Za-z]*(/|$)", name) is not None
 
 
+# Each host's own toolkit, by the include's first path component or its name.
+TOOLKITS = {
+    "qt": lambda name: qt(name) or name.startswith(("xkbcommon/", "xcb/"))
+    or name in ("sys/socket.h", "sys/un.h", "unistd.h"),
+    "web": lambda name: name.startswith("emscripten/"),
+    "win32": lambda name: name.lower() in WINDOWS,
+}
+
+# The Windows SDK's headers a Win32 host may use.
+WINDOWS = set("""
+windows.h windowsx.h commctrl.h dwmapi.h shellapi.h shellscalingapi.h shlobj.h
+uxtheme.h versionhelpers.h winuser.h wingdi.h mmsystem.h timeapi.h oleacc.h
+objbase.h ole2.h combaseapi.h imm.h io.h fcntl.h
+""".split())
+
+# The layers in order; each may include itself and those before it.
+LAYERS = ("rules", "display", "control")
+
+
 def allowed(path, bracket, name):
     """Whether the file at `path` (relative, posix) may include `name`."""
+    parts = path.split("/")
+    host = parts[1] if parts[0] == "hosts" and len(parts) > 2 else None
     if bracket == "<":
         if name in STANDARD:
             return True
-        if name in ("sys/socket.h", "sys/un.h", "unistd.h"):
-            # The probe for a local X server's socket.
-            return path == "control/platform.cpp"
-        if name.startswith("emscripten/"):
-            return path.startswith("display/web/")
-        if name.startswith(("xkbcommon/", "xcb/")):
-            return path.startswith("display/qt/")
-        return qt(name) and (path.startswith("display/qt/") or path == "control/main.cpp")
-    layer = name.split("/")[0]
-    if path.startswith("rules/"):
-        return layer == "rules"
-    if path.startswith("display/qt/"):
-        return layer in ("rules", "display")
-    if path == "display/web/main.cpp":
-        return layer in ("rules", "display", "control") and not name.startswith("display/qt/")
-    if path.startswith("display/"):
-        return layer in ("rules", "display") and not name.startswith("display/qt/")
-    if path == "control/main.cpp":
-        return layer in ("rules", "display", "control")
-    if path.startswith("control/"):
-        return layer in ("rules", "display", "control") and not name.startswith("display/qt/")
+        return host in TOOLKITS and TOOLKITS[host](name)
+    first = name.split("/")[0]
+    if host is not None:
+        if first == "hosts":
+            return name.split("/")[1] == host
+        return first in LAYERS
+    if parts[0] in LAYERS:
+        return first in LAYERS[: LAYERS.index(parts[0]) + 1]
     return True
 
 
@@ -67,7 +76,7 @@ def main():
     root = pathlib.Path(sys.argv[1])
     faults = []
     checked = 0
-    for folder in ("rules", "display", "control"):
+    for folder in LAYERS + ("hosts",):
         for file in sorted((root / folder).rglob("*")):
             if file.suffix not in (".h", ".cpp"):
                 continue

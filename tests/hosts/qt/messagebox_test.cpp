@@ -10,9 +10,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "display/qt/qthost.h"
+#include "hosts/qt/qthost.h"
 #include "rules/state.h"
-#include "tests/qt/qtsupport.h"
+#include "tests/hosts/qt/qtsupport.h"
 
 namespace morvane::testing {
 namespace {

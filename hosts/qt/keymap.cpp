@@ -1,4 +1,4 @@
-#include "display/qt/keymap.h"
+#include "hosts/qt/keymap.h"
 
 #include <QKeyEvent>
 

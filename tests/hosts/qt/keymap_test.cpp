@@ -1,4 +1,4 @@
-#include "display/qt/keymap.h"
+#include "hosts/qt/keymap.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "control/keys.h"
-#include "display/qt/window.h"
+#include "hosts/qt/window.h"
 
 namespace morvane {
 namespace {

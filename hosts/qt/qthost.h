@@ -20,7 +20,7 @@
 #include <string>
 
 #include "display/host.h"
-#include "display/qt/window.h"
+#include "hosts/qt/window.h"
 
 namespace morvane {
 

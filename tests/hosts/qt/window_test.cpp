@@ -1,4 +1,4 @@
-#include "display/qt/window.h"
+#include "hosts/qt/window.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "display/layout.h"
-#include "display/qt/qthost.h"
-#include "tests/qt/qtsupport.h"
+#include "hosts/qt/qthost.h"
+#include "tests/hosts/qt/qtsupport.h"
 
 namespace morvane::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "display/qt/qthost.h"
+#include "hosts/qt/qthost.h"
 
 #ifdef MORVANE_XCB
 #include <xcb/xcb.h>
@@ -19,7 +19,7 @@
 #include <cstdlib>
 
 #include "display/layout.h"
-#include "display/qt/convert.h"
+#include "hosts/qt/convert.h"
 #include "display/twips.h"
 
 namespace morvane {

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "tests/qt/qtsupport.h"
+#include "tests/hosts/qt/qtsupport.h"
 
 namespace morvane::testing {
 namespace {

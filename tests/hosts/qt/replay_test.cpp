@@ -18,8 +18,8 @@
 
 #include "control/formmain.h"
 #include "control/keys.h"
-#include "display/qt/qthost.h"
-#include "display/qt/window.h"
+#include "hosts/qt/qthost.h"
+#include "hosts/qt/window.h"
 #include "rules/chance.h"
 #include "rules/shapes.h"
 #include "rules/state.h"

@@ -1,4 +1,4 @@
-#include "display/web/webhost.h"
+#include "hosts/web/webhost.h"
 
 #include <emscripten/emscripten.h>
 

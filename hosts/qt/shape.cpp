@@ -1,10 +1,10 @@
-#include "display/qt/shape.h"
+#include "hosts/qt/shape.h"
 
 #include <QPainter>
 #include <QString>
 #include <QTransform>
 
-#include "display/qt/convert.h"
+#include "hosts/qt/convert.h"
 #include "display/twips.h"
 
 namespace morvane {

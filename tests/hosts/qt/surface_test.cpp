@@ -7,7 +7,7 @@
 #include <QTest>
 #include <cmath>
 
-#include "tests/qt/qtsupport.h"
+#include "tests/hosts/qt/qtsupport.h"
 
 namespace morvane::testing {
 namespace {

@@ -13,7 +13,7 @@
 #include "display/drawing.h"
 #include "display/layout.h"
 #include "display/twips.h"
-#include "tests/qt/qtsupport.h"
+#include "tests/hosts/qt/qtsupport.h"
 
 namespace morvane::testing {
 namespace {

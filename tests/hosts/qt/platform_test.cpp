@@ -1,4 +1,4 @@
-#include "control/platform.h"
+#include "hosts/qt/platform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "display/qt/window.h"
+#include "hosts/qt/window.h"
 
 #include <QByteArray>
 #include <QCloseEvent>
@@ -29,9 +29,9 @@
 #include <utility>
 
 #include "display/layout.h"
-#include "display/qt/convert.h"
-#include "display/qt/keymap.h"
-#include "display/qt/shape.h"
+#include "hosts/qt/convert.h"
+#include "hosts/qt/keymap.h"
+#include "hosts/qt/shape.h"
 #include "display/twips.h"
 
 namespace morvane {

@@ -14,7 +14,7 @@ const types = {
 };
 
 export const pagefolder = resolve(process.env.MORVANE_PAGE ||
-                                  new URL('../../build-web/page', import.meta.url).pathname);
+                                  new URL('../../../build-web/page', import.meta.url).pathname);
 
 // Serves `folder` on 127.0.0.1 at a free port; `refuse` names paths answered 404.
 export async function serve(folder = pagefolder, refuse = new Set()) {

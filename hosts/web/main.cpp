@@ -4,7 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include "control/formmain.h"
-#include "display/web/webhost.h"
+#include "hosts/web/webhost.h"
 #include "rules/systemchance.h"
 
 namespace {

@@ -1,6 +1,5 @@
-// Morvane: reads its command line, opens the window Formmain and runs the game
-// in it until it ends.
-#include <QApplication>
+#include "hosts/qt/startup.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,17 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "control/commandline.h"
-#include "control/formmain.h"
-#include "control/platform.h"
-#include "display/qt/qthost.h"
-#include "rules/systemchance.h"
+#include "hosts/qt/platform.h"
 
+namespace morvane {
 namespace {
 
-// Qt's messages while the application connects to the window system are held
-// back: where that fails, Qt would abort with advice to reinstall; the program
-// says instead in one line what is missing, and ends with status 1.
+// Qt's messages while the application connects to the window system.
 struct Held {
   QtMsgType type;
   QByteArray category;
@@ -72,32 +66,17 @@ void passonheldmessages() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+std::unique_ptr<QApplication> startqt(int& argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const morvane::Commandline commandline = morvane::readcommandline(arguments);
-  switch (commandline.action) {
-    case morvane::Commandline::help:
-      std::fputs(morvane::usage().c_str(), stdout);
-      return 0;
-    case morvane::Commandline::version:
-      std::puts(morvane::versionline().c_str());
-      return 0;
-    case morvane::Commandline::error:
-      std::fprintf(stderr, "%s\n", commandline.message.c_str());
-      return 2;
-    case morvane::Commandline::play:
-      break;
-  }
-
-  morvane::Session session;
+  Session session;
   session.qpaplatform = qgetenv("QT_QPA_PLATFORM").toStdString();
   session.waylanddisplay = qgetenv("WAYLAND_DISPLAY").toStdString();
-  session.xreachable = morvane::xreachable(qgetenv("DISPLAY").toStdString());
-  if (const std::string platform = morvane::chooseplatform(session, arguments); !platform.empty())
+  session.xreachable = xreachable(qgetenv("DISPLAY").toStdString());
+  if (const std::string platform = chooseplatform(session, arguments); !platform.empty())
     qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platform));
 
   passon = qInstallMessageHandler(holdstartupmessage);
-  QApplication application(argc, argv);
+  auto application = std::make_unique<QApplication>(argc, argv);
   passonheldmessages();
   QApplication::setApplicationName(QStringLiteral("morvane"));
   QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
@@ -111,15 +90,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "morvane: the display scale of %.0f %% is below 100 %%, which it cannot draw\n",
                  screen->devicePixelRatio() * 100);
-    return 1;
+    return nullptr;
   }
-
-  morvane::QtHost host;
-  morvane::SystemClock clock;
-  morvane::TwisterGenerator generator;
-  morvane::Formmain game(host, clock, generator);
-  const auto link = morvane::connectgame(host, game);
-
-  host.window().show();
-  return QApplication::exec();
+  return application;
 }
+
+}  // namespace morvane

@@ -14,8 +14,8 @@
 
 #include "control/formmain.h"
 #include "display/host.h"
-#include "display/qt/qthost.h"
-#include "display/qt/window.h"
+#include "hosts/qt/qthost.h"
+#include "hosts/qt/window.h"
 #include "tests/support/fixtures.h"
 
 namespace morvane::testing {

@@ -1,0 +1,28 @@
+// Morvane on Qt Widgets: reads its command line, opens the window Formmain and
+// runs the game in it until it ends.
+#include <QApplication>
+#include <cstdio>
+
+#include "control/commandline.h"
+#include "control/formmain.h"
+#include "hosts/qt/qthost.h"
+#include "hosts/qt/startup.h"
+#include "rules/systemchance.h"
+
+int main(int argc, char** argv) {
+  if (const auto answer = morvane::answercommandline(argc, argv)) {
+    std::fputs(answer->out.c_str(), stdout);
+    std::fputs(answer->err.c_str(), stderr);
+    return answer->status;
+  }
+  const auto application = morvane::startqt(argc, argv);
+  if (!application) return 1;
+
+  morvane::QtHost host;
+  morvane::SystemClock clock;
+  morvane::TwisterGenerator generator;
+  morvane::Formmain game(host, clock, generator);
+  const auto link = morvane::connectgame(host, game);
+  host.window().show();
+  return QApplication::exec();
+}
