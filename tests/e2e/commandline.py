@@ -14,7 +14,7 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from play import Failure, Game, Xserver, check, poll  # noqa: E402
+from harness import Failure, Game, Xserver, check, poll  # noqa: E402
 
 TRY = "; try 'morvane --help'"
 

@@ -17,7 +17,7 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from play import CAPTION, Failure, Shot, Xserver, check, poll  # noqa: E402
+from harness import CAPTION, Failure, Shot, Xserver, check, poll  # noqa: E402
 
 RATIO = 1.5
 

@@ -27,7 +27,7 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from play import CELL, COLUMNS, DEADLINE, ROWS, WELL_LEFT, Failure, check, lowest, parse_ppm, poll  # noqa: E402,E501
+from harness import CELL, COLUMNS, DEADLINE, ROWS, WELL_LEFT, Failure, check, lowest, parse_ppm, poll  # noqa: E402,E501
 
 CAPTION = "モルヴェイン"
 CLIENT = (573, 422)

@@ -1,0 +1,192 @@
+"""What every end-to-end script shares: an Xvfb of its own, the program in it
+with its window found and focused, real keys through xdotool, the window's
+pixels read over the X protocol, and polling with a deadline.
+
+Every wait polls for its condition up to a deadline; nothing relies on a
+fixed sleep being long enough.
+"""
+
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+# The helper is imported from the source tree: leave no byte code there.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "scripts"))
+from x11 import X  # noqa: E402
+
+CAPTION = "モルヴェイン"
+COLUMNS, ROWS = 10, 20
+WELL_LEFT = 167  # pixel of the well's left edge; a cell is 20 pixels
+CELL = 20
+TICK = 0.25
+DEADLINE = 10.0
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def poll(what, condition, deadline=DEADLINE, every=0.02):
+    """Calls condition() until it returns something true; returns that."""
+    end = time.monotonic() + deadline
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > end:
+            raise Failure(f"timed out after {deadline:.0f} s waiting for {what}")
+        time.sleep(every)
+
+
+class Xserver:
+    """Xvfb on the first free display, with a runtime folder of its own. It
+    never resets: a server resets when its last client leaves (xdotool's
+    calls, a probe), and a client that connects while it does so is turned
+    away, which a loaded machine makes likely."""
+
+    def __enter__(self):
+        self.runtime = tempfile.mkdtemp(prefix="morvane-e2e-")
+        os.chmod(self.runtime, 0o700)
+        reader, writer = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             "-noreset"],
+            pass_fds=[writer], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(writer)
+        number = b""
+        end = time.monotonic() + DEADLINE
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([reader], [], [], max(0.0, end - time.monotonic()))
+            check(ready, "Xvfb told no display number")
+            chunk = os.read(reader, 16)
+            check(chunk, "Xvfb ended before it told its display number")
+            number += chunk
+        os.close(reader)
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "WAYLAND_DISPLAY")}
+        self.env.update(DISPLAY=":" + number.decode().strip(), XDG_RUNTIME_DIR=self.runtime,
+                        LC_ALL="C.UTF-8")
+        self.pictures = None
+        return self
+
+    def __exit__(self, *exc):
+        if self.pictures is not None:
+            self.pictures.close()
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+    def run(self, *command):
+        done = subprocess.run(command, env=self.env, capture_output=True, timeout=30)
+        return done.returncode, done.stdout.decode(errors="replace")
+
+    def xdotool(self, *args):
+        status, out = self.run("xdotool", *args)
+        check(status == 0, f"xdotool {' '.join(args)} failed")
+        return out
+
+    def find(self, title):
+        """The id of the visible window titled `title`, or None."""
+        status, out = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$")
+        ids = out.split()
+        return ids[0] if status == 0 and ids else None
+
+    def screenshot(self, window):
+        """The window's client area as (width, height, RGB bytes)."""
+        # Read over the X protocol: ImageMagick's import has been seen to hang
+        # on a loaded machine.
+        if self.pictures is None:
+            self.pictures = X(self.env["DISPLAY"])
+        try:
+            return self.pictures.picture(int(window))
+        except (RuntimeError, OSError) as error:
+            raise Failure(f"cannot read the window's picture: {error}") from error
+
+
+def parse_ppm(data):
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        if data[at:at + 1] == b"#":
+            at = data.index(b"\n", at)
+            continue
+        start = at
+        while not data[at:at + 1].isspace():
+            at += 1
+        fields.append(data[start:at])
+    check(fields[0] == b"P6" and fields[3] == b"255", "not an 8-bit PPM")
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[at + 1:at + 1 + width * height * 3]
+
+
+class Shot:
+    def __init__(self, picture):
+        self.width, self.height, self.rgb = picture
+
+    def pixel(self, x, y):
+        at = (y * self.width + x) * 3
+        return tuple(self.rgb[at:at + 3])
+
+    def cells(self):
+        """The occupied cells of the well as (column, row), read at their centres."""
+        found = set()
+        for row in range(ROWS):
+            for column in range(COLUMNS):
+                r, g, b = self.pixel(WELL_LEFT + CELL * column + CELL // 2, CELL * row + CELL // 2)
+                if r + g + b > 150:
+                    found.add((column, row))
+        return frozenset(found)
+
+
+def shifted(cells, rows):
+    return frozenset((c, r + rows) for c, r in cells)
+
+
+def lowest(cells):
+    return max(r for _, r in cells)
+
+
+class Game:
+    """The program running in the X server, its window found and focused."""
+
+    def __init__(self, x, program, *arguments, env=None, window_deadline=DEADLINE):
+        self.x = x
+        self.process = subprocess.Popen([program, *arguments], env=env or x.env)
+        self.window = poll("the window titled " + CAPTION, lambda: x.find(CAPTION),
+                           deadline=window_deadline)
+        width, height, _ = self.x.screenshot(self.window)
+        check((width, height) == (573, 422), f"client area {width}×{height}")
+        self.focus(self.window)
+
+    def focus(self, window):
+        self.x.xdotool("windowfocus", "--sync", window)
+
+    def key(self, name):
+        self.x.xdotool("key", name)
+
+    def shot(self):
+        return Shot(self.x.screenshot(self.window))
+
+    def ended(self):
+        return self.process.poll() is not None
+
+    def close(self):
+        if not self.ended():
+            self.process.kill()
+            self.process.wait()
