@@ -23,6 +23,9 @@ constexpr Pixelbox pixels(const Rect& r) {
   return {topixels(r.x), topixels(r.y), topixels(r.x + r.width) - 1, topixels(r.y + r.height) - 1};
 }
 
+// Timer1: one step of gravity every so many milliseconds.
+inline constexpr int Timer1interval = 250;
+
 inline constexpr std::string_view caption = "モルヴェイン";
 inline constexpr std::string_view messagetitle = "Morvane";
 inline constexpr int clientwidth = 8595;

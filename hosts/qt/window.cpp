@@ -123,7 +123,7 @@ Window::Window() : timer_(new QTimer(this)) {
 
   timer_->setObjectName(QStringLiteral("Timer1"));
   timer_->setTimerType(Qt::PreciseTimer);
-  timer_->setInterval(250);
+  timer_->setInterval(layout::Timer1interval);
 
   if (const QScreen* screen = this->screen()) {
     setGeometry(
