@@ -20,7 +20,8 @@ import tempfile
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from play import CAPTION, Failure, Game, Xserver, check, play  # noqa: E402
+from harness import CAPTION, Failure, Game, Xserver, check  # noqa: E402
+from play import play  # noqa: E402
 
 # What the package installs, besides the folders that hold it.
 FILES = {
