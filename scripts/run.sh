@@ -3,10 +3,7 @@
 # "run") and starts it with the arguments given; afterwards build/morvane is
 # the program.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/guard.sh
-guard_tree run.sh build
-scripts/setup.sh run
-cmake --preset run >/dev/null
-cmake --build --preset run
+source "$(dirname "$0")/prologue.sh"
+prologue run.sh build run
+build_preset run
 exec build/morvane "$@"

@@ -2,12 +2,9 @@
 # Takes docs/screenshot.png: the game in play under Xvfb, a few pieces dropped
 # to either side and the next one falling.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/guard.sh
-guard_tree screenshot.sh build
-scripts/setup.sh test
-cmake --preset run >/dev/null
-cmake --build --preset run
+source "$(dirname "$0")/prologue.sh"
+prologue screenshot.sh build test
+build_preset run
 source scripts/xvfb.sh
 start_x
 

@@ -1,50 +1,46 @@
 #!/usr/bin/env bash
 # The test command: sets up, then runs the steps below in order; the first that
 # fails stops it with its status. Each step works in a build folder of its own,
-# so the run command's build/ is never touched.
+# so the run command's build/ is never touched. Each step's output is kept in
+# build-test/logs/STEP.log, and the command ends with a table of the steps, their
+# times and their tests passed and failed (scripts/steps.sh).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/guard.sh
-guard_tree test.sh build-test
+source "$(dirname "$0")/prologue.sh"
+prologue test.sh build-test
+source scripts/steps.sh
 
-step() { printf '\n== %s\n' "$*"; }
+sanitizers() {
+  build_preset sanitizers
+  ctest --preset sanitizers -j "$(nproc)"
+}
 
-step "set-up: the Debian packages of the tests"
-scripts/setup.sh test
+windows() {
+  # A Wine of the build's own, made once before the build runs the tests to list them.
+  mkdir -p build-windows
+  WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all /usr/lib/wine/wine64 wineboot --init
+  x86_64-w64-mingw32-windres packaging/morvane.rc -O coff -o /dev/null
+  build_preset windows-cross
+  # A test process that Wine fails to start (seen once, no output, in 0.02 s) is
+  # given one more try; a test that fails by itself fails both times.
+  ctest --preset windows-cross -j "$(nproc)" --repeat until-pass:2
+}
 
-step "build: preset test in build-test/, warnings as errors"
-cmake --preset test >/dev/null
-cmake --build --preset test
+web() {
+  build_preset web
+  # puppeteer-core as the lock file pins it; it never fetches a browser.
+  (cd tests/hosts/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  scripts/chromium.sh
+  (cd tests/hosts/web && node --test page.test.mjs)
+}
 
-step "tests: every test of build-test/ through CTest"
-ctest --preset test -j "$(nproc)"
-
-step "sanitizers: preset sanitizers in build-sanitizers/ (clang, ASan, UBSan, warnings as errors)"
-cmake --preset sanitizers >/dev/null
-cmake --build --preset sanitizers
-ctest --preset sanitizers -j "$(nproc)"
-
-step "fuzz: the event fuzzer for a minute, over its corpus"
-ctest --preset fuzz
-
-step "clang: preset clang in build-clang/, the whole program and its tests, warnings as errors"
-cmake --preset clang >/dev/null
-cmake --build --preset clang
-
-step "windows: preset windows-cross in build-windows/ (MinGW-w64), the tests under Wine"
-# A Wine of the build's own, made once before the build runs the tests to list them.
-mkdir -p build-windows
-WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all /usr/lib/wine/wine64 wineboot --init
-x86_64-w64-mingw32-windres packaging/morvane.rc -O coff -o /dev/null
-cmake --preset windows-cross >/dev/null
-cmake --build --preset windows-cross
-# A test process that Wine fails to start (seen once, no output, in 0.02 s) is
-# given one more try; a test that fails by itself fails both times.
-ctest --preset windows-cross -j "$(nproc)" --repeat until-pass:2
-
-step "web: preset web in build-web/ (Emscripten), the page in headless Chromium"
-cmake --preset web >/dev/null
-cmake --build --preset web
-# puppeteer-core as the lock file pins it; it never fetches a browser.
-(cd tests/hosts/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error &&
-   node --test page.test.mjs)
+step set-up "the Debian packages of the tests" scripts/setup.sh test
+step build "preset test in build-test/, warnings as errors" build_preset test
+step tests "every test of build-test/ through CTest" ctest --preset test -j "$(nproc)"
+step sanitizers "preset sanitizers in build-sanitizers/ (clang, ASan, UBSan, warnings as errors)" \
+  sanitizers
+step fuzz "the event fuzzer for a minute, over its corpus" ctest --preset fuzz
+step clang "preset clang in build-clang/, the whole program and its tests, warnings as errors" \
+  build_preset clang
+step windows "preset windows-cross in build-windows/ (MinGW-w64), the tests under Wine" windows
+step web "preset web in build-web/ (Emscripten), the page in headless Chromium" web
+steps_end

@@ -3,12 +3,9 @@
 # Emscripten, no Qt) and serves it on the loopback, at http://127.0.0.1:8000/
 # (another port through MORVANE_WEB_PORT), until Ctrl+C.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/guard.sh
-guard_tree web.sh build-web
-scripts/setup.sh web
-cmake --preset web >/dev/null
-cmake --build --preset web
+source "$(dirname "$0")/prologue.sh"
+prologue web.sh build-web web
+build_preset web
 port=${MORVANE_WEB_PORT:-8000}
 echo "Morvane: http://127.0.0.1:$port/"
 exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/page

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The build scripts' refusal of a tree they would leave unwritable: run through
 # sudo on a user's tree, or on a build folder the caller cannot write. Each case
-# runs the real run.sh, test.sh and package.sh in a copy of scripts/, where
-# the guard stops them before they install or build anything.
+# runs the real command scripts in a copy of scripts/, where the guard stops
+# them before they install or build anything.
 # Usage: guard_test.sh SOURCE_DIR. Cases that need root are skipped without it.
 set -uo pipefail
 source_dir=$1
@@ -17,7 +17,8 @@ chmod 755 "$work"
 tree() {
   rm -rf "$work/tree"
   mkdir -p "$work/tree/scripts"
-  cp "$source_dir"/scripts/{guard.sh,run.sh,test.sh,package.sh} "$work/tree/scripts/"
+  cp "$source_dir"/scripts/{prologue.sh,steps.sh,run.sh,test.sh,package.sh,web.sh,screenshot.sh} \
+     "$work/tree/scripts/"
   printf '#!/bin/sh\necho reached-setup\nexit 3\n' >"$work/tree/scripts/setup.sh"
   chmod -R a+rX "$work/tree"
   chmod +x "$work/tree/scripts/setup.sh"
@@ -44,10 +45,11 @@ expect() {
 
 skip() { skipped=$((skipped + 1)); echo "skipped $1: needs root"; }
 
-for script in run test package; do
+for script in run test package web screenshot; do
   folder=build
   [ $script = test ] && folder=build-test
   [ $script = package ] && folder=build-package
+  [ $script = web ] && folder=build-web
 
   tree
   expect "$script: plain run" allowed env -u SUDO_USER bash "$work/tree/scripts/$script.sh"

@@ -1,6 +1,20 @@
-# Sourced by the scripts that build into the tree. A build run as root through
-# sudo would leave root-owned folders that the user's own later runs cannot
-# write, so those scripts refuse it, and say so in one line.
+# shellcheck shell=bash
+# Sourced by every command script (run, test, web, package, screenshot) right
+# after its shell options, as
+#   source "$(dirname "$0")/prologue.sh"
+#   prologue NAME FOLDER [SETUP]
+# which moves to the tree's top folder, refuses a tree that the command would
+# leave unwritable (guard_tree NAME FOLDER), and, with SETUP, installs the
+# Debian packages of that list (scripts/setup.sh SETUP).
+prologue() {
+  cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
+  guard_tree "$1" "$2"
+  [ $# -lt 3 ] || scripts/setup.sh "$3"
+}
+
+# A build run as root through sudo would leave root-owned folders that the
+# user's own later runs cannot write, so the commands refuse it, and say so in
+# one line.
 #   guard_tree NAME FOLDER...   exits 1 if started through sudo on a tree that
 #                               is not root's, or if a FOLDER (or, where it does
 #                               not exist yet, the tree) cannot be written
@@ -23,4 +37,10 @@ guard_tree() {
       exit 1
     fi
   done
+}
+
+# build_preset PRESET: configures (quietly) and builds the CMake preset PRESET.
+build_preset() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1"
 }
