@@ -18,7 +18,6 @@ windows() {
   # A Wine of the build's own, made once before the build runs the tests to list them.
   mkdir -p build-windows
   WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all /usr/lib/wine/wine64 wineboot --init
-  x86_64-w64-mingw32-windres packaging/morvane.rc -O coff -o /dev/null
   build_preset windows-cross
   # A test process that Wine fails to start (seen once, no output, in 0.02 s) is
   # given one more try; a test that fails by itself fails both times.

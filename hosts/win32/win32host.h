@@ -1,0 +1,121 @@
+// Win32Host: the Host the game draws on, over the window Formmain made with the
+// Win32 API and GDI (the wide-character API throughout).
+//
+// The well is painted into a backing bitmap of device pixels, on the grid
+// display/twips.h snaps to the window's display scale; fillrect and drawline
+// write its pixels at once and invalidate what they touched, so that what one
+// handler of the game paints reaches the screen together at the next
+// WM_PAINT. A paint shows the bitmap with the frame of the well, the white
+// help box and the two labels drawn over it, as child controls would be: a
+// wipe of the bitmap leaves them standing. The bitmap lives as long as the
+// window, so its picture survives minimize and restore; a change of display
+// scale (WM_DPICHANGED) makes a new one at the new scale, the old picture
+// carried over.
+//
+// The window's events reach the game through Events: load before the window
+// first shows, resized at every show, minimize and restore, tick every
+// 250 ms while Timer1 runs, keydown with WM_KEYDOWN's virtual-key code (auto-
+// repeat too) and unload when the window is closed (close button, Alt+F4) or
+// the session ends. While the message box is open no tick and no key is
+// handed on.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "display/host.h"
+
+namespace morvane {
+
+class Win32Host final : public Host {
+ public:
+  // The game's side of the window's events.
+  class Events {
+   public:
+    virtual void load() = 0;
+    virtual void resized() = 0;
+    virtual void tick() = 0;
+    virtual void keydown(int keycode, int shift) = 0;
+    virtual void unload() = 0;
+
+   protected:
+    ~Events() = default;
+  };
+
+  // Makes the window, hidden, centred on the work area; null with the reason
+  // in `failure` where the system refuses it.
+  static std::unique_ptr<Win32Host> open(HINSTANCE instance, std::wstring& failure);
+  ~Win32Host() override;
+
+  void fillrect(int x1, int y1, int x2, int y2, Colour colour) override;
+  void drawline(int x1, int y1, int x2, int y2, Colour colour) override;
+  void repaint() override;
+  void setcaption(Label label, const std::string& text) override;
+  bool timerenabled() const override;
+  void timerenabled(bool enabled) override;
+  void messagebox(const std::string& text) override;
+  [[noreturn]] void endprogram() override;
+
+  // Hands the window's events to `events` from now on; load() comes before the
+  // window first shows.
+  void show(Events& events);
+  // Runs the message loop; returns the status to end with.
+  int run();
+
+  HWND window() const { return window_; }
+
+ private:
+  struct Fonts;
+  Win32Host() = default;
+
+  static LRESULT CALLBACK windowproc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+  // The window's size and the backing bitmap for `dpi` dots per inch.
+  void matchdpi(unsigned dpi);
+  // Paints logical pixels left..right × top..bottom (clipped to the client
+  // area) into the backing bitmap and invalidates them.
+  void fill(int left, int top, int right, int bottom, Colour colour);
+  void paint(HDC target, const RECT& area);
+
+  HWND window_ = nullptr;
+  Events* events_ = nullptr;
+  unsigned dpi_ = 96;
+  double ratio_ = 1.0;
+  // The backing bitmap: top-down, 32 bits a pixel, device pixels.
+  HBITMAP bitmap_ = nullptr;
+  std::uint32_t* bits_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  std::unique_ptr<Fonts> fonts_;
+  std::wstring label2_;
+  std::wstring label6_;
+  bool timer_ = false;
+  int modal_ = 0;
+  bool loaded_ = false;
+};
+
+// Hands the host's events to `game`, an object with load(), resized(), tick(),
+// keydown(int, int) and unload(), for as long as the returned link lives.
+template <class Game>
+[[nodiscard]] auto connectgame(Win32Host& host, Game& game) {
+  class Link final : public Win32Host::Events {
+   public:
+    explicit Link(Game& game) : game_(game) {}
+    void load() override { game_.load(); }
+    void resized() override { game_.resized(); }
+    void tick() override { game_.tick(); }
+    void keydown(int keycode, int shift) override { game_.keydown(keycode, shift); }
+    void unload() override { game_.unload(); }
+
+   private:
+    Game& game_;
+  };
+  auto link = std::make_unique<Link>(game);
+  host.show(*link);
+  return link;
+}
+
+}  // namespace morvane
