@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Morvane need,
 # skipping those already present. Runs apt-get directly as root, through sudo
-# otherwise. Usage: scripts/setup.sh [run|test|bench|package|icons]   (default: run)
+# otherwise, and says in one line a phase what it does; apt's own output goes to
+# a log file, named on failure.
+# Usage: scripts/setup.sh [run|test|bench|package|icons|web|screenshot]   (default: run)
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libxcb1-dev fonts-ipafont-gothic
@@ -27,13 +29,20 @@ test_packages+=("${web_packages[@]}" "${web_test_packages[@]}")
 bench_packages=(time)
 icon_packages=(librsvg2-bin imagemagick)
 
+# The screenshot and its animation: the program under Xvfb, its keys and pictures.
+screenshot_packages=(xvfb xauth xdotool imagemagick)
+
 wanted=("${build_packages[@]}")
+purpose="the run command"
 case "${1:-run}" in
-  test) wanted+=("${test_packages[@]}") ;;
-  bench) wanted+=("${test_packages[@]}" "${bench_packages[@]}") ;;
-  package) wanted+=("${package_packages[@]}") ;;
-  icons) wanted=("${icon_packages[@]}") ;;
-  web) wanted=("${web_packages[@]}") ;;
+  run) ;;
+  test) wanted+=("${test_packages[@]}"); purpose="the test command" ;;
+  bench) wanted+=("${test_packages[@]}" "${bench_packages[@]}"); purpose="the benchmarks" ;;
+  package) wanted+=("${package_packages[@]}"); purpose="the package command" ;;
+  icons) wanted=("${icon_packages[@]}"); purpose="the icons" ;;
+  web) wanted=("${web_packages[@]}"); purpose="the web command" ;;
+  screenshot) wanted+=("${screenshot_packages[@]}"); purpose="the screenshot" ;;
+  *) echo "setup: no list '$1'; the lists: run test bench package icons web screenshot" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -43,15 +52,50 @@ for package in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()
 elif command -v sudo >/dev/null 2>&1; then
   as_root=(sudo)
+  # Asks for the password, where sudo wants one, before apt's output goes to the log.
+  sudo -v
 else
   echo "setup: need root or sudo to install ${missing[*]}" >&2
   exit 1
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
-"${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+# Through env, so that sudo, which resets the environment, passes it on: without
+# it debconf tries a dialog on the terminal and falls back, line after line.
+apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+log=$(mktemp "${TMPDIR:-/tmp}/morvane-setup-XXXXXX.log")
+part=$(mktemp)
+trap 'rm -f "$part"' EXIT
+
+# logged WHAT COMMAND...: COMMAND with its output in the log, and in $part
+# alone; on failure says WHAT failed, apt's first error and where the whole
+# output is, and exits.
+logged() {
+  local what=$1 status=0
+  shift
+  "$@" >"$part" 2>&1 </dev/null || status=$?
+  { printf '\n$ %s\n' "$*"; cat "$part"; } >>"$log"
+  if [ $status -ne 0 ]; then
+    echo "setup: $what failed (status $status): $(grep -m 1 '^E: ' "$part" || tail -n 1 "$part");" \
+         "apt's whole output: $log" >&2
+    exit $status
+  fi
+}
+
+start=$SECONDS
+packages=packages
+[ ${#missing[@]} -ne 1 ] || packages=package
+echo "setup: ${#missing[@]} Debian $packages missing for $purpose; updating the package lists"
+logged "apt-get update" "${apt[@]}" update
+logged "apt-get install --simulate" "${apt[@]}" install --simulate --no-install-recommends "${missing[@]}"
+count=$(grep -c '^Inst ' "$part" || true)
+logged "apt-get install --print-uris" "${apt[@]}" install -qq --print-uris --no-install-recommends \
+  "${missing[@]}"
+# Each line 'URI' FILE SIZE HASH, for what is not in apt's cache yet.
+download=$(awk '$3 ~ /^[0-9]+$/ { bytes += $3 } END { printf "%.0f", bytes / 1e6 }' "$part")
+echo "setup: installing ${missing[*]}: $count packages with what they need, $download MB to download"
+logged "apt-get install" "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
+echo "setup: installed in $((SECONDS - start)) s"
+rm -f "$log"

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The set-up's installing (scripts/setup.sh) over stand-ins for dpkg-query,
+# apt-get and sudo on PATH: one line a phase, apt's output in a log file named
+# only on failure, DEBIAN_FRONTEND=noninteractive reaching apt-get also through
+# a sudo that resets the environment, as the real one does.
+# Usage: setup_test.sh SOURCE_DIR. The case through sudo runs where the test
+# runs as root, which can become nobody.
+set -uo pipefail
+source_dir=$1
+failures=0 passed=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+mkdir "$work/bin" "$work/tmp"
+chmod 1777 "$work/tmp"
+
+# Every package is installed but those in STUB_MISSING.
+cat >"$work/bin/dpkg-query" <<'EOF2'
+#!/bin/sh
+for package; do :; done
+case " $STUB_MISSING " in
+  *" $package "*) echo "dpkg-query: no packages found matching $package" >&2; exit 1 ;;
+esac
+printf installed
+EOF2
+# Records each call with the DEBIAN_FRONTEND it got; the simulation adds two
+# dependencies, each download is 1.5 MB; STUB_FAIL names a subcommand that fails.
+cat >"$work/bin/apt-get" <<'EOF2'
+#!/bin/sh
+echo "DEBIAN_FRONTEND=${DEBIAN_FRONTEND:-} $*" >>"$STUB_RECORD"
+[ "${DEBIAN_FRONTEND:-}" = noninteractive ] ||
+  echo "debconf: unable to initialize frontend: Dialog"
+case " $* " in *" -y "*) what=install ;; *" install "*) what=plan ;; *) what=update ;; esac
+packages=$(printf '%s\n' "$@" | grep -v -e '^-' -e '^install$' -e '^DPkg::' | tr '\n' ' ')
+if [ "$what" = "${STUB_FAIL:-}" ]; then
+  echo "E: Unable to locate package ${packages%% *}"
+  exit 100
+fi
+case " $* " in
+  *" --simulate "*) for p in $packages dep1 dep2; do echo "Inst $p (1.0 Debian:12/stable [amd64])"; done ;;
+  *" --print-uris "*) for p in $packages dep1 dep2; do echo "'http://deb/$p.deb' ${p}_1.0_amd64.deb 1500000 SHA256:00"; done ;;
+  *" -y "*) for p in $packages dep1 dep2; do echo "Unpacking $p (1.0) ..."; echo "Setting up $p (1.0) ..."; done ;;
+  *) echo "Reading package lists..." ;;
+esac
+EOF2
+# sudo as Debian's: the environment reset, PATH kept (secure_path aside).
+cat >"$work/bin/sudo" <<'EOF2'
+#!/bin/sh
+[ "$1" = -v ] && exit 0
+exec env -i PATH="$PATH" STUB_RECORD="$STUB_RECORD" STUB_FAIL="${STUB_FAIL:-}" "$@"
+EOF2
+chmod -R a+rx "$work/bin"
+
+# run [AS...]: setup.sh run with the stand-ins, as the user AS... gives; sets
+# status, out, err and calls.
+run() {
+  : >"$work/record"
+  chmod 666 "$work/record"
+  "$@" env PATH="$work/bin:$PATH" TMPDIR="$work/tmp" STUB_RECORD="$work/record" \
+    bash "$source_dir/scripts/setup.sh" run >"$work/out" 2>"$work/err"
+  status=$?
+  out=$(cat "$work/out"); err=$(cat "$work/err"); calls=$(cat "$work/record")
+}
+
+fail() { failures=$((failures + 1)); echo "FAILED $1"; printf '%s\n' "out: $out" "err: $err" "calls: $calls" | sed 's/^/    | /'; }
+
+STUB_MISSING= run
+if [ $status -eq 0 ] && [ -z "$out$err$calls" ]; then passed=$((passed + 1)); echo "ok nothing missing"
+else fail "nothing missing"; fi
+
+# The phases of an install, as whoever runs the test (as root: apt-get
+# directly), and as an ordinary user through sudo.
+cases=(self)
+[ "$(id -u)" -ne 0 ] || cases+=(nobody)
+for who in "${cases[@]}"; do
+  as=()
+  [ $who = self ] || as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  STUB_MISSING="cmake qt6-base-dev" run "${as[@]}"
+  name="an install as $(id -un)"
+  [ $who = self ] || name="an install as nobody, through sudo"
+  expected="setup: 2 Debian packages missing for the run command; updating the package lists
+setup: installing cmake qt6-base-dev: 4 packages with what they need, 6 MB to download"
+  if [ $status -eq 0 ] && [ -z "$err" ] && [ "$(printf '%s\n' "$out" | head -n 2)" = "$expected" ] &&
+     [[ $(printf '%s\n' "$out" | sed -n 3p) =~ ^setup:\ installed\ in\ [0-9]+\ s$ ]] &&
+     [ "$(printf '%s\n' "$out" | wc -l)" -eq 3 ] && [ "$(printf '%s\n' "$calls" | wc -l)" -eq 4 ] &&
+     [ "$(printf '%s\n' "$calls" | grep -c -v '^DEBIAN_FRONTEND=noninteractive ')" -eq 0 ] &&
+     printf '%s\n' "$calls" | grep -q -- '-y --no-install-recommends cmake qt6-base-dev$' &&
+     [ -z "$(ls -A "$work/tmp")" ]; then
+    passed=$((passed + 1)); echo "ok $name"
+  else
+    fail "$name"
+  fi
+done
+
+# A failing install: one line on stderr naming apt's error and the log, which
+# holds apt's output.
+STUB_MISSING="cmake" STUB_FAIL=install run
+log=$(printf '%s\n' "$err" | sed -n -E 's/.*apt.s whole output: (.*)$/\1/p')
+if [ $status -eq 100 ] && [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] &&
+   [[ $err == "setup: apt-get install failed (status 100): E: Unable to locate package"* ]] &&
+   [ -n "$log" ] && grep -q "Inst dep1" "$log" && grep -q "^E: Unable to locate package" "$log"; then
+  passed=$((passed + 1)); echo "ok a failing install"
+else
+  fail "a failing install"
+fi
+
+echo "$passed passed, $failures failed"
+[ $failures -eq 0 ]
