@@ -59,6 +59,16 @@ inline constexpr std::string_view helptext =
     "ポーズ:P\r\n"
     "終了:ESC";
 
+// What a screen reader is told of the window beside its labels' texts: the
+// well's name and description, and the words for a pause, a resumption and a
+// new game.
+inline constexpr std::string_view wellname = "ウェル";
+inline constexpr std::string_view welldescription =
+    "幅10マス、高さ20マスの井戸。ピースが上から落ちてくる。";
+inline constexpr std::string_view pausedtext = "ポーズ";
+inline constexpr std::string_view resumedtext = "再開";
+inline constexpr std::string_view newgametext = "新規ゲーム";
+
 // "SCORE : " and the score with one position for its sign: a blank for zero
 // and above.
 std::string scoretext(int score);

@@ -18,6 +18,9 @@ test_packages+=(clang g++-mingw-w64-x86-64-posix wine64 googletest)
 # The sanitizer build and the fuzzer (clang, its libFuzzer and sanitizer
 # runtimes); valgrind for the program.
 test_packages+=(clang libclang-rt-14-dev valgrind)
+# Screen readers: a session bus, the accessibility bus and its Python client,
+# and Orca.
+test_packages+=(dbus dbus-x11 at-spi2-core python3-pyatspi orca)
 # The web page: Emscripten, the gothic's subset (woff2 needs brotli), Python's
 # http.server; its tests: Chromium, and Node with npm for puppeteer-core.
 web_packages=(cmake ninja-build emscripten fonttools python3-brotli fonts-ipafont-gothic python3)

@@ -4,6 +4,7 @@
 #include <xcb/xcb.h>
 #endif
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -19,8 +20,8 @@
 #include <cstdlib>
 
 #include "display/layout.h"
-#include "hosts/qt/convert.h"
 #include "display/twips.h"
+#include "hosts/qt/convert.h"
 
 namespace morvane {
 
@@ -66,6 +67,7 @@ void QtHost::setcaption(Label which, const std::string& text) {
   QString shown = QString::fromStdString(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   window_.setlabel(which, shown);
+  spoken_.caption(which, text);
 }
 
 bool QtHost::timerenabled() const { return window_.timer().isActive(); }
@@ -73,6 +75,7 @@ bool QtHost::timerenabled() const { return window_.timer().isActive(); }
 void QtHost::timerenabled(bool enabled) {
   QTimer& timer = window_.timer();
   if (enabled == timer.isActive()) return;
+  spoken_.timer(enabled);
   if (enabled) {
     timer.start();
   } else {
@@ -99,9 +102,16 @@ void QtHost::messagebox(const std::string& text) {
   }
   // Qt goes on firing Timer1 inside the box's own event loop, and keys reach
   // the window; both are held back until the box is dismissed.
+  speak();
   ++modal_;
   box.exec();
   --modal_;
+}
+
+void QtHost::speak() {
+  if (!QAccessible::isActive()) return;
+  const std::string said = spoken_.take();
+  if (!said.empty()) window_.announce(QString::fromStdString(said));
 }
 
 void QtHost::endprogram() {

@@ -11,6 +11,10 @@
 // destroyed it). Each is one handler of the game: what the handler paints is
 // shown together when it returns, through one painter and one update. While
 // the message box is open no tick and no key is handed on.
+//
+// Where a screen reader listens, what a handler changed that a player
+// perceives (the score, a pause, a new game) is told it when the handler ends,
+// and before the message box opens.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -20,6 +24,7 @@
 #include <string>
 
 #include "display/host.h"
+#include "display/spoken.h"
 #include "hosts/qt/window.h"
 
 namespace morvane {
@@ -50,6 +55,7 @@ class QtHost final : public QObject, public Host, private QAbstractNativeEventFi
     window_.begin();
     handler();
     window_.end();
+    speak();
   }
 
  signals:
@@ -61,8 +67,12 @@ class QtHost final : public QObject, public Host, private QAbstractNativeEventFi
 
  private:
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+  // Tells a screen reader, if one listens, what the game's calls since the
+  // last time changed that a player perceives.
+  void speak();
 
   Window window_;
+  Spoken spoken_;
   int modal_ = 0;
 };
 

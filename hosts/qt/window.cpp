@@ -29,18 +29,22 @@
 #include <utility>
 
 #include "display/layout.h"
+#include "display/twips.h"
+#include "hosts/qt/accessible.h"
 #include "hosts/qt/convert.h"
 #include "hosts/qt/keymap.h"
 #include "hosts/qt/shape.h"
-#include "display/twips.h"
 
 namespace morvane {
 namespace {
 
 QLabel* label(QWidget* parent, const char* name, const layout::Rect& place, Colour text,
               const QFont& font, std::string_view design) {
-  auto* made = new QLabel(qtext(design), parent);
+  // Named before it has a text: a screen reader asking for the label as the
+  // text is set would otherwise get it before it can be told apart.
+  auto* made = new QLabel(parent);
   made->setObjectName(QString::fromLatin1(name));
+  made->setText(qtext(design));
   made->setGeometry(qrect(layout::pixels(place)));
   made->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   made->setFont(font);
@@ -88,6 +92,7 @@ QIcon icon() {
 
 Window::Window() : timer_(new QTimer(this)) {
   substitutefonts();
+  installaccessible();
   setObjectName(QStringLiteral("Formmain"));
   setWindowTitle(qtext(layout::caption));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -120,6 +125,8 @@ Window::Window() : timer_(new QTimer(this)) {
   score.setItalic(false);
   label2_ =
       label(this, "Label2", layout::Label2, layout::Label2text, score, layout::Label2designtext);
+
+  announcer_ = makeannouncer(this);
 
   timer_->setObjectName(QStringLiteral("Timer1"));
   timer_->setTimerType(Qt::PreciseTimer);
@@ -194,6 +201,8 @@ void Window::end() {
 void Window::setlabel(Label which, const QString& text) {
   (which == Label::Label2 ? label2_ : label6_)->setText(text);
 }
+
+void Window::announce(const QString& text) { morvane::announce(announcer_, text); }
 
 void Window::setVisible(bool visible) {
   if (visible && !loaded_) {

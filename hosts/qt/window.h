@@ -14,6 +14,9 @@
 // window-state change (minimize, restore); keypressed with the virtual-key
 // code of every key press and auto-repeat, whichever child has the focus;
 // closing when it is being closed.
+//
+// A screen reader finds the window a frame named by its caption, the well an
+// image, the labels static text, and hears what announce() tells it.
 #pragma once
 
 #include <QColor>
@@ -55,6 +58,8 @@ class Window final : public QWidget {
   void end();
 
   void setlabel(Label label, const QString& text);
+  // Tells a screen reader `text`, if one listens.
+  void announce(const QString& text);
   QTimer& timer() { return *timer_; }
   const QTimer& timer() const { return *timer_; }
 
@@ -89,6 +94,7 @@ class Window final : public QWidget {
   QTimer* timer_ = nullptr;
   QLabel* label2_ = nullptr;
   QLabel* label6_ = nullptr;
+  QWidget* announcer_ = nullptr;
   bool loaded_ = false;
   bool iconset_ = false;
   int batches_ = 0;  // begun and not yet ended

@@ -1,0 +1,96 @@
+#include "hosts/qt/accessible.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QLabel>
+#include <QObject>
+#include <QString>
+#include <QWidget>
+
+#include "display/layout.h"
+#include "hosts/qt/convert.h"
+
+namespace morvane {
+namespace {
+
+// A widget with a role, and a name and description of the program's own; an
+// empty name is the widget's own (the window's caption, a label's text).
+class Part final : public QAccessibleWidget {
+ public:
+  Part(QWidget* widget, QAccessible::Role role, QString name = {}, QString description = {})
+      : QAccessibleWidget(widget, role),
+        name_(std::move(name)),
+        description_(std::move(description)) {}
+
+  QString text(QAccessible::Text which) const override {
+    switch (which) {
+      case QAccessible::Name:
+        if (!name_.isEmpty()) return name_;
+        if (const auto* label = qobject_cast<const QLabel*>(widget())) return label->text();
+        if (widget()->isWindow()) return widget()->windowTitle();
+        break;
+      case QAccessible::Description:
+        if (!description_.isEmpty()) return description_;
+        break;
+      default:
+        break;
+    }
+    return QAccessibleWidget::text(which);
+  }
+
+ private:
+  QString name_;
+  QString description_;
+};
+
+QAccessibleInterface* factory(const QString& classname, QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (widget == nullptr || classname != QLatin1String(object->metaObject()->className())) {
+    return nullptr;
+  }
+  const QString name = object->objectName();
+  if (name == QLatin1String("Formmain") && widget->isWindow()) {
+    return new Part(widget, QAccessible::Window);
+  }
+  if (name == QLatin1String("Shape1")) {
+    return new Part(widget, QAccessible::Graphic, qtext(layout::wellname),
+                    qtext(layout::welldescription));
+  }
+  if ((name == QLatin1String("Label2") || name == QLatin1String("Label6")) &&
+      widget->parentWidget() != nullptr &&
+      widget->parentWidget()->objectName() == QLatin1String("Formmain")) {
+    return new Part(widget, QAccessible::StaticText);
+  }
+  if (name == QLatin1String("Announcer")) return new Part(widget, QAccessible::Notification);
+  return nullptr;
+}
+
+}  // namespace
+
+void installaccessible() {
+  static const bool done = [] {
+    QAccessible::installFactory(factory);
+    return true;
+  }();
+  (void)done;
+}
+
+QWidget* makeannouncer(QWidget* window) {
+  auto* made = new QWidget(window);
+  made->setObjectName(QStringLiteral("Announcer"));
+  made->setGeometry(0, 0, 0, 0);
+  made->setFocusPolicy(Qt::NoFocus);
+  made->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return made;
+}
+
+void announce(QWidget* announcer, const QString& text) {
+  if (!QAccessible::isActive()) return;
+  // The name change alone is spoken only for the focused object; a
+  // notification shown is spoken whatever has the focus.
+  announcer->setAccessibleName(text);
+  QAccessibleEvent shown(announcer, QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&shown);
+}
+
+}  // namespace morvane
