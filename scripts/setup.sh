@@ -3,7 +3,8 @@
 # skipping those already present. Runs apt-get directly as root, through sudo
 # otherwise, and says in one line a phase what it does; apt's own output goes to
 # a log file, named on failure.
-# Usage: scripts/setup.sh [run|test|bench|package|icons|web|screenshot]   (default: run)
+# Usage: scripts/setup.sh [run|test|bench|package|windows|icons|web|screenshot]
+# (default: run)
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libxcb1-dev fonts-ipafont-gothic
@@ -29,6 +30,9 @@ web_test_packages=(chromium)
 # conflicts with) is used as it is.
 command -v npm >/dev/null 2>&1 || web_test_packages+=(nodejs npm)
 test_packages+=("${web_packages[@]}" "${web_test_packages[@]}")
+# The Windows release: the cross-compiler and NSIS; its test under Wine.
+windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix nsis)
+test_packages+=(nsis)
 bench_packages=(time)
 icon_packages=(librsvg2-bin imagemagick)
 
@@ -45,7 +49,8 @@ case "${1:-run}" in
   icons) wanted=("${icon_packages[@]}"); purpose="the icons" ;;
   web) wanted=("${web_packages[@]}"); purpose="the web command" ;;
   screenshot) wanted+=("${screenshot_packages[@]}"); purpose="the screenshot" ;;
-  *) echo "setup: no list '$1'; the lists: run test bench package icons web screenshot" >&2; exit 2 ;;
+  windows) wanted=("${windows_packages[@]}"); purpose="the Windows package command" ;;
+  *) echo "setup: no list '$1'; the lists: run test bench package windows icons web screenshot" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,0 +1,265 @@
+#!/usr/bin/env python3
+"""The Windows installer under Wine, silent, in a Wine folder of its own:
+install, check what it put in place, start the installed program, uninstall
+with the entry's own command, and check that nothing of it is left.
+
+Usage: installer.py MODE INSTALLER VERSION STAGING BASEPREFIX WORKDIR
+  MODE        peruser (/CurrentUser), permachine (/AllUsers) or folder
+              (/AllUsers /D=C:\\Games\\Morvane)
+  INSTALLER   morvane-VERSION-windows-x64-setup.exe
+  STAGING     the folder whose morvane.exe, README.txt and LICENSE.txt it holds
+  BASEPREFIX  a Wine folder to copy (hard links, the registry copied for real)
+  WORKDIR     a folder on the same file system, for this test's Wine folder
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+WINE = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver"
+KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Morvane"
+SHORTCUT = "モルヴェイン (Morvane).lnk"
+FILES = ("morvane.exe", "README.txt", "LICENSE.txt")
+TIMEOUT = 120
+
+MODES = {
+    # mode: (arguments, hive, install folder, Start-menu folder)
+    "peruser": (["/CurrentUser"], "HKCU", r"C:\users\{user}\AppData\Local\Programs\Morvane",
+                r"C:\users\{user}\AppData\Roaming\Microsoft\Windows\Start Menu\Programs"),
+    "permachine": (["/AllUsers"], "HKLM", r"C:\Program Files\Morvane",
+                   r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs"),
+    "folder": (["/AllUsers", r"/D=C:\Games\Morvane"], "HKLM", r"C:\Games\Morvane",
+               r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs"),
+}
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Wine:
+    """A Wine folder of its own: the base's files hard-linked, its three
+    registry files real copies (Wine rewrites them), and a wineserver of its
+    own. Nothing runs on a display."""
+
+    def __init__(self, base, workdir):
+        self.work = tempfile.mkdtemp(prefix="installer-", dir=os.path.abspath(workdir))
+        self.prefix = os.path.join(self.work, "wine")
+        subprocess.run(["cp", "-al", base, self.prefix], check=True)
+        for name in ("system.reg", "user.reg", "userdef.reg"):
+            os.unlink(os.path.join(self.prefix, name))
+            shutil.copy(os.path.join(base, name), os.path.join(self.prefix, name))
+        home = os.path.join(self.work, "home")
+        os.mkdir(home)
+        self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        # No Mono or Gecko prompt; no menu entries written into a home by
+        # winemenubuilder when a shortcut is made.
+        self.env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", HOME=home,
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+        self.user = next(u for u in os.listdir(os.path.join(self.prefix, "drive_c", "users"))
+                         if u != "Public")
+
+    def run(self, *args):
+        return subprocess.run([WINE, *args], env=self.env, capture_output=True, text=True,
+                              timeout=TIMEOUT)
+
+    def wait(self):
+        """Waits until every process of this Wine folder has ended and its
+        wineserver has saved the registry."""
+        subprocess.run([WINESERVER, "-w"], env=self.env, check=True, timeout=TIMEOUT)
+
+    def unix(self, path):
+        check(path[:3].upper() == "C:\\", f"not on drive C: {path}")
+        return os.path.join(self.prefix, "drive_c", *path[3:].split("\\"))
+
+    def files(self):
+        root = os.path.join(self.prefix, "drive_c")
+        found = set()
+        for folder, dirs, names in os.walk(root):
+            for name in dirs + names:
+                found.add(os.path.relpath(os.path.join(folder, name), root))
+        return found
+
+    def key(self, hive):
+        """The values of the entry under hive, {} where there is none."""
+        out = os.path.join(self.work, "key.reg")
+        result = self.run("reg", "export", f"{hive}\\{KEY}", out, "/y")
+        if result.returncode != 0:
+            return {}
+        with open(out, encoding="utf-16") as f:
+            text = f.read()
+        os.unlink(out)
+        values = {}
+        for line in text.splitlines():
+            if not line.startswith('"'):
+                continue
+            name, _, value = line.partition("=")
+            name = name.strip('"')
+            if value.startswith("dword:"):
+                values[name] = int(value[6:], 16)
+            else:
+                check(value.startswith('"') and value.endswith('"'), f"value of {name}: {value}")
+                values[name] = value[1:-1].replace('\\"', '"').replace("\\\\", "\\")
+        return values
+
+    def close(self):
+        subprocess.run([WINESERVER, "-k"], env=self.env, timeout=TIMEOUT)
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def shortcut(path):
+    """The target and working folder of a shell link (.lnk), from its
+    LinkInfo's local base path and its string data."""
+    with open(path, "rb") as f:
+        data = f.read()
+    check(len(data) > 0x4C and struct.unpack_from("<I", data, 0)[0] == 0x4C,
+          f"{path} is not a shell link")
+    flags = struct.unpack_from("<I", data, 0x14)[0]
+    at = 0x4C
+    if flags & 0x1:  # HasLinkTargetIDList
+        at += 2 + struct.unpack_from("<H", data, at)[0]
+    target = None
+    if flags & 0x2:  # HasLinkInfo
+        size, header, info_flags, _, base = struct.unpack_from("<5I", data, at)
+        if info_flags & 0x1:  # VolumeIDAndLocalBasePath
+            if header >= 0x24:
+                wide = struct.unpack_from("<I", data, at + 0x1C)[0]
+                end = data.index(b"\0\0", at + wide)
+                end += (end - at - wide) % 2
+                target = data[at + wide:end].decode("utf-16-le")
+            else:
+                target = data[at + base:data.index(b"\0", at + base)].decode("latin-1")
+        at += size
+    strings = {}
+    wide = bool(flags & 0x80)  # IsUnicode
+    for bit, name in ((0x4, "name"), (0x8, "relative"), (0x10, "workdir"), (0x20, "arguments"),
+                      (0x40, "icon")):
+        if flags & bit:
+            count = struct.unpack_from("<H", data, at)[0]
+            at += 2
+            width = 2 if wide else 1
+            raw = data[at:at + count * width]
+            # Wine counts a terminating NUL in, Windows does not.
+            strings[name] = raw.decode("utf-16-le" if wide else "latin-1").rstrip("\0")
+            at += count * width
+    return target, strings.get("workdir"), strings.get("arguments", "")
+
+
+def main():
+    mode, installer, version, staging, base, workdir = sys.argv[1:7]
+    arguments, hive, folder, menu = MODES[mode]
+    other = "HKLM" if hive == "HKCU" else "HKCU"
+    wine = Wine(base, workdir)
+    try:
+        folder = folder.format(user=wine.user)
+        menu = menu.format(user=wine.user)
+        before = wine.files()
+
+        result = wine.run(installer, "/S", *arguments)
+        check(result.returncode == 0, f"installer ended with {result.returncode}: {result.stderr}")
+
+        for name in FILES:
+            with open(os.path.join(staging, name), "rb") as f:
+                wanted = f.read()
+            installed = os.path.join(wine.unix(folder), name)
+            check(os.path.isfile(installed), f"{folder}\\{name} not installed")
+            with open(installed, "rb") as f:
+                check(f.read() == wanted, f"{folder}\\{name} differs from the release's")
+        check(os.path.isfile(os.path.join(wine.unix(folder), "uninstall.exe")),
+              f"no uninstaller in {folder}")
+
+        link = os.path.join(wine.unix(menu), SHORTCUT)
+        check(os.path.isfile(link), f"no Start-menu entry {menu}\\{SHORTCUT}")
+        target, workdir_, link_arguments = shortcut(link)
+        check(target is not None and target.lower() == f"{folder}\\morvane.exe".lower(),
+              f"the Start-menu entry points to {target}")
+        check(workdir_ is not None and workdir_.lower() == folder.lower(),
+              f"the Start-menu entry starts in {workdir_!r}")
+        check(link_arguments == "", f"the Start-menu entry passes {link_arguments!r}")
+
+        entry = wine.key(hive)
+        check(entry, f"no entry {hive}\\{KEY}")
+        check(not wine.key(other), f"an entry under {other} too")
+        uninstaller = f"{folder}\\uninstall.exe"
+        mode_argument = arguments[0]
+        expected = {
+            "DisplayName": "モルヴェイン (Morvane)",
+            "DisplayVersion": version,
+            "Publisher": "The Morvane developers",
+            "DisplayIcon": f"{folder}\\morvane.exe,0",
+            "InstallLocation": folder,
+            "UninstallString": f'"{uninstaller}" {mode_argument}',
+            "QuietUninstallString": f'"{uninstaller}" {mode_argument} /S',
+            "NoModify": 1,
+            "NoRepair": 1,
+        }
+        for name, value in expected.items():
+            check(entry.get(name) == value, f"{name} is {entry.get(name)!r}, not {value!r}")
+        size = sum(os.path.getsize(os.path.join(wine.unix(folder), name))
+                   for name in FILES + ("uninstall.exe",))
+        check(size // 1024 <= entry.get("EstimatedSize", 0) <= size // 1024 + 8,
+              f"EstimatedSize {entry.get('EstimatedSize')} KiB for {size} bytes")
+
+        # The program starts from where it was installed, and answers.
+        result = wine.run(os.path.join(wine.unix(folder), "morvane.exe"), "--version")
+        check(result.returncode == 0 and version in result.stdout,
+              f"installed morvane.exe --version: status {result.returncode}, "
+              f"{result.stdout!r} {result.stderr!r}")
+
+        # Uninstalled as "Apps & features" does it: the entry's own command.
+        command = entry["QuietUninstallString"]
+        program, _, rest = command[1:].partition('"')
+        result = wine.run(wine.unix(program), *rest.split())
+        check(result.returncode == 0, f"uninstaller ended with {result.returncode}")
+        # It runs on from a copy of itself in the temporary folder.
+        wine.wait()
+
+        check(not wine.key(hive), f"the entry {hive}\\{KEY} is left")
+        left = wine.files() - before
+        # What may stay: the folder that holds the install folder where the
+        # installer had to make it (the per-user programs folder, a shell
+        # folder others share; the parent of a folder given with /D), if it is
+        # empty; and the uninstaller's copy in the temporary folder, which it
+        # deletes as it ends or, where it cannot, sets to go at the next start
+        # of Windows, and its folder there once empty.
+        parent = folder.rpartition("\\")[0]
+        with open(os.path.join(wine.prefix, "system.reg"), encoding="utf-8",
+                  errors="replace") as f:
+            registry = f.read()
+        pending = next((line for line in registry.splitlines()
+                        if line.startswith('"PendingFileRenameOperations"')), "")
+        for path in sorted(left):
+            windows = "C:\\" + path.replace("/", "\\")
+            if windows.lower() == parent.lower():
+                check(not os.listdir(wine.unix(windows)), f"{windows} is left, not empty")
+                continue
+            if path.startswith(f"users/{wine.user}/Temp/~nsu"):
+                empty = os.path.isdir(wine.unix(windows)) and not os.listdir(wine.unix(windows))
+                check(empty or windows.replace("\\", "\\\\") in pending,
+                      f"{windows} is left and not set to go")
+                continue
+            raise Failure(f"{windows} is left after uninstalling")
+        for name in ("system.reg", "user.reg"):
+            with open(os.path.join(wine.prefix, name), encoding="utf-8", errors="replace") as f:
+                lines = [line for line in f if "morvane" in line.lower()]
+            check(not lines, f"{name} still names Morvane: {lines[:3]}")
+        print(f"{mode}: installed into {folder}, entry under {hive}, started, uninstalled")
+    except Failure as failure:
+        print(f"FAIL {mode}: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        wine.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
