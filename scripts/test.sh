@@ -29,7 +29,7 @@ web() {
   # puppeteer-core as the lock file pins it; it never fetches a browser.
   (cd tests/hosts/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
   scripts/chromium.sh
-  (cd tests/hosts/web && node --test page.test.mjs)
+  (cd tests/hosts/web && node --test page.test.mjs accessibility.test.mjs)
 }
 
 step set-up "the Debian packages of the tests" scripts/setup.sh test

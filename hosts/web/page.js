@@ -10,6 +10,7 @@ Module.page = (() => {
   const contexts = [canvases[0].getContext('2d', {alpha: false}), canvases[1].getContext('2d')];
   const labels = [byid('Label2'), byid('Label6')];
   const status = byid('status');
+  const spoken = byid('spoken');
   const period = 250;
   // The keys whose default action would scroll the page.
   const scrolling = new Set([32, 37, 38, 39, 40]);
@@ -133,6 +134,18 @@ Module.page = (() => {
     style.height = h + 'px';
   }
 
+  // The names a screen reader gives the game area and the well.
+  function names(caption, well, description) {
+    client.setAttribute('aria-label', caption);
+    canvases[0].setAttribute('aria-label', well);
+    canvases[0].setAttribute('aria-description', description);
+  }
+
+  // Said by a screen reader after what it is saying (a polite live region).
+  function announce(text) {
+    spoken.textContent = text;
+  }
+
   function settext(label, text) {
     // The game separates lines by CR LF.
     labels[label].textContent = text.replace(/\r\n/g, '\n');
@@ -220,6 +233,7 @@ Module.page = (() => {
     return new Promise((resolve) => {
       dialog.addEventListener('close', () => {
         modal = false;
+        client.focus();
         resolve();
       }, {once: true});
       dialog.showModal();
@@ -242,6 +256,9 @@ Module.page = (() => {
       if (document.visibilityState === 'visible') call('resized');
     });
     watchratio();
+    // The keys go to the game area, where a screen reader leaves them to the
+    // game (an application's focus mode).
+    client.focus();
     settimer(true);
     requestAnimationFrame((shown) => {
       counts.firstframe = shown;
@@ -264,7 +281,7 @@ Module.page = (() => {
 
   return {
     ratio: () => (ratio = devicePixelRatio || 1),
-    size, fill, wipe, place, settext, messagebox, end, start, fail, say,
+    size, fill, wipe, place, settext, names, announce, messagebox, end, start, fail, say,
     timerenabled: () => timer.on,
     settimer,
     counts,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "display/layout.h"
 #include "display/twips.h"
@@ -20,6 +21,10 @@ EM_JS(void, page_place, (int label, double x, double y, double width, double hei
       { Module.page.place(label, x, y, width, height); });
 EM_JS(void, page_settext, (int label, const char* text),
       { Module.page.settext(label, UTF8ToString(text)); });
+EM_JS(void, page_names, (const char* caption, const char* well, const char* description), {
+  Module.page.names(UTF8ToString(caption), UTF8ToString(well), UTF8ToString(description));
+});
+EM_JS(void, page_announce, (const char* text), { Module.page.announce(UTF8ToString(text)); });
 EM_JS(int, page_timerenabled, (), { return Module.page.timerenabled() ? 1 : 0; });
 EM_JS(void, page_settimer, (int enabled), { Module.page.settimer(enabled !== 0); });
 EM_ASYNC_JS(void, page_messagebox, (const char* title, const char* text),
@@ -67,6 +72,11 @@ void placelabel(Label label, const Devicegrid& grid, const layout::Rect& place) 
 
 }  // namespace
 
+WebHost::WebHost() {
+  page_names(std::string(layout::caption).c_str(), std::string(layout::wellname).c_str(),
+             std::string(layout::welldescription).c_str());
+}
+
 void WebHost::matchratio() {
   ratio_ = page_ratio();
   const Devicegrid grid{ratio_};
@@ -110,7 +120,13 @@ void WebHost::setcaption(Label label, const std::string& text) {
 
 bool WebHost::timerenabled() const { return page_timerenabled() != 0; }
 
-void WebHost::timerenabled(bool enabled) { page_settimer(enabled ? 1 : 0); }
+void WebHost::timerenabled(bool enabled) {
+  // Only P turns Timer1 off and on again: a pause, a resumption.
+  if (enabled != timerenabled()) {
+    page_announce(std::string(enabled ? layout::resumedtext : layout::pausedtext).c_str());
+  }
+  page_settimer(enabled ? 1 : 0);
+}
 
 void WebHost::messagebox(const std::string& text) {
   page_messagebox(std::string(layout::messagetitle).c_str(), text.c_str());

@@ -10,6 +10,10 @@
 // edge falls on a whole device pixel at any zoom. Timer1, the keys and the
 // message dialog live on the page; it holds back every tick and key while the
 // dialog is open and after the game has ended.
+//
+// For screen readers the page makes the game area an application named by the
+// caption and holding the focus, the canvas an image named as the well, the
+// score a status; a pause and a resumption are said in a polite live region.
 #pragma once
 
 #include <string>
@@ -20,7 +24,9 @@ namespace morvane {
 
 class WebHost final : public Host {
  public:
-  WebHost() = default;
+  // Gives the page the names a screen reader tells: the game area's and the
+  // well's.
+  WebHost();
 
   void fillrect(int x1, int y1, int x2, int y2, Colour colour) override;
   void drawline(int x1, int y1, int x2, int y2, Colour colour) override;

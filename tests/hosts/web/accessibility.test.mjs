@@ -1,0 +1,108 @@
+// The page as a screen reader gets it, read from Chromium's own accessibility
+// tree (Accessibility.getFullAXTree): the game area an application named by
+// the caption and holding the focus at load and after the dialog, the canvas
+// an image named as the well, the score a status whose text follows the game,
+// a pause and a resumption said in a polite live region, GAME OVER an alert
+// dialog named and described by its title and text, the end line a status.
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+
+import {launch, serve, until} from './harness.mjs';
+
+let browser;
+let server;
+
+before(async () => {
+  browser = await launch();
+  server = await serve();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// The tree's nodes that are not ignored, each with its role, name,
+// description, properties, and the text of the static text below it.
+async function axtree(page) {
+  const cdp = await page.createCDPSession();
+  const {nodes} = await cdp.send('Accessibility.getFullAXTree');
+  await cdp.detach();
+  const byid = new Map(nodes.map((n) => [n.nodeId, n]));
+  const text = (n) => n.role?.value === 'StaticText' ? n.name?.value ?? ''
+    : (n.childIds || []).map((id) => byid.get(id)).filter(Boolean).map(text).join('');
+  return nodes.filter((n) => !n.ignored).map((n) => ({
+    role: n.role?.value, name: n.name?.value ?? '', description: n.description?.value ?? '',
+    properties: Object.fromEntries((n.properties || []).map((p) => [p.name, p.value.value])),
+    text: text(n),
+  }));
+}
+
+function one(nodes, role, what = role) {
+  const found = nodes.filter((n) => n.role === role);
+  assert.equal(found.length, 1, `one ${what}: ${JSON.stringify(found)}`);
+  return found[0];
+}
+
+// Waits until the node of `role` and `properties` (the first such) has `text`.
+async function untiltext(page, role, text, properties = {}) {
+  const end = Date.now() + 10000;
+  let last;
+  while (Date.now() < end) {
+    const nodes = await axtree(page);
+    last = nodes.filter((n) => n.role === role &&
+                        Object.entries(properties).every(([k, v]) => n.properties[k] === v));
+    if (last.some((n) => n.text === text)) return;
+    await new Promise((done) => setTimeout(done, 20));
+  }
+  throw new Error(`no ${role} saying ${JSON.stringify(text)}: ${JSON.stringify(last)}`);
+}
+
+test('the page read as a screen reader reads it, through one game to its end', async () => {
+  const page = await browser.newPage();
+  await page.setViewport({width: 800, height: 600});
+  await page.goto(server.url);
+  await until(page, () => window.Module?.page?.counts.firstframe > 0, 'the first picture');
+
+  let nodes = await axtree(page);
+  const area = one(nodes, 'application', 'game area');
+  assert.equal(area.name, 'モルヴェイン');
+  assert.equal(area.properties.focused, true, 'the game area has the focus at load');
+  assert.match(area.description, /新規ゲーム:N/, 'the key help describes the game area');
+  const well = one(nodes, 'image', 'well');
+  assert.equal(well.name, 'ウェル');
+  assert.match(well.description, /^[^\n]*[\u3040-\u30ff\u4e00-\u9fff][^\n]*$/);
+  const score = one(nodes, 'status', 'score');
+  assert.deepEqual([score.text, score.properties.live], ['SCORE : 0', 'polite']);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'client');
+  assert.equal(nodes.filter((n) => n.role === 'alertdialog').length, 0, 'no dialog yet');
+
+  // The keys reach the game from the focused area, and the regions follow.
+  await until(page, () => Module.page.counts.ticks >= 1, 'a tick');
+  await page.keyboard.press('Space');
+  const dropped = await page.evaluate(() => Label2.textContent);
+  assert.notEqual(dropped, 'SCORE : 0');
+  await untiltext(page, 'status', dropped);
+  await page.keyboard.press('KeyP');
+  await untiltext(page, 'generic', 'ポーズ', {live: 'polite'});
+  await page.keyboard.press('KeyP');
+  await untiltext(page, 'generic', '再開', {live: 'polite'});
+
+  for (let drop = 0; drop < 60 && !(await page.evaluate(() => Module.page.modal)); ++drop) {
+    await page.keyboard.press('Space');
+  }
+  await until(page, () => Module.page.modal && message.open, 'GAME OVER');
+  nodes = await axtree(page);
+  const dialog = one(nodes, 'alertdialog', 'GAME OVER dialog');
+  assert.deepEqual([dialog.name, dialog.description], ['Morvane', 'GAME OVER']);
+  const ok = nodes.find((n) => n.role === 'button' && n.name === 'OK');
+  assert.equal(ok?.properties.focused, true, 'the focus on OK');
+
+  await page.keyboard.press('Enter');
+  await until(page, () => Module.page.ended && !message.open, 'the end');
+  await untiltext(page, 'status', 'The game has ended. Reload the page to start a new one.');
+  nodes = await axtree(page);
+  assert.equal(one(nodes, 'application', 'game area').properties.focused, true,
+               'the focus back on the game area');
+  await page.close();
+});
