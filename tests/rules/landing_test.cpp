@@ -107,7 +107,7 @@ TEST_F(ControlTest, LockOnTheFloorAppendsTheSquaresInOrderDrawsClearsThenSpawns)
   ASSERT_THAT(screen.names(),
               ElementsAre("display", "showscore", "wipe", "test", "test", "test", "test", "spawn"));
   // Drawn once all four squares, 1 first, had joined the list.
-  const Event& drawn = screen.log[0];
+  const Logged& drawn = screen.log[0];
   EXPECT_EQ(drawn.blockcount, 14);
   EXPECT_THAT(drawn.cells, ElementsAre(Cell{4, 16}, Cell{4, 17}, Cell{4, 18}, Cell{4, 19}));
   EXPECT_EQ(screen.log[1].score, 10);

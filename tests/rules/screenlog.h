@@ -10,7 +10,8 @@
 
 namespace morvane::testing {
 
-struct Event {
+// One entry of the log: a call on the screen, or a spawn.
+struct Logged {
   std::string what;           // "display", "test", "wipe", "showscore", "spawn"
   int blockcount = 0;         // at that moment
   std::vector<Cell> cells{};  // display: the piece; test: the block drawn
@@ -30,11 +31,11 @@ class LoggingScreen final : public Screen {
 
   std::vector<std::string> names() const {
     std::vector<std::string> whats;
-    for (const Event& e : log) whats.push_back(e.what);
+    for (const Logged& e : log) whats.push_back(e.what);
     return whats;
   }
 
-  std::vector<Event> log;
+  std::vector<Logged> log;
 };
 
 // A clock that notes each spawn in the screen's log.
