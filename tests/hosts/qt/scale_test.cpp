@@ -38,6 +38,24 @@ std::vector<Stretch> runs(const QImage& image, bool row, int at, int from, int t
   return found;
 }
 
+// What a display scale must come to, worked out by hand: a one-pixel line is
+// the scale's whole part wide, a cell of 20 logical pixels the same number of
+// device pixels everywhere.
+struct Widths {
+  double ratio;
+  int line;
+  int cell;
+};
+constexpr Widths pinned[] = {{1, 1, 20}, {1.25, 1, 25}, {1.5, 1, 30}, {1.75, 1, 35},
+                             {2, 2, 40}, {3, 3, 60},    {4, 4, 80}};
+
+const Widths* widthsat(double ratio) {
+  for (const Widths& w : pinned) {
+    if (w.ratio == ratio) return &w;
+  }
+  return nullptr;
+}
+
 class Scale : public ::testing::Test {
  protected:
   Scale() {
@@ -60,12 +78,16 @@ TEST_F(Scale, CellsLinesAndBordersAreWholeDevicePixelsOfOneSizeAndNoPixelIsABlen
   for (int i = 1; i <= s.blockcount; ++i) test(game.host, s, i);
   const QImage image = shot();
   const Devicegrid grid{image.devicePixelRatio()};
-  const int line = grid.line();
+  const Widths* widths = widthsat(image.devicePixelRatio());
+  ASSERT_NE(widths, nullptr) << "no widths pinned for the ratio " << image.devicePixelRatio();
+  const int line = widths->line;
+  EXPECT_EQ(grid.line(), line);
   const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255),
              tile = qRgb(green.red, green.green, green.blue);
 
   // Across row 19 of the well: outline, tile, outline, ... every cell alike.
-  const int cell = grid.at(187) - grid.at(167);
+  const int cell = widths->cell;
+  EXPECT_EQ(grid.at(187) - grid.at(167), cell);
   const std::vector<Stretch> across = runs(image, true, grid.at(390), grid.at(167), grid.at(368));
   std::vector<Stretch> tiles;
   for (const Stretch& run : across) {
@@ -91,7 +113,8 @@ TEST_F(Scale, CellsLinesAndBordersAreWholeDevicePixelsOfOneSizeAndNoPixelIsABlen
   EXPECT_EQ(colours, (std::set<QRgb>{black, white, tile}));
 
   // The well's frame: one line on the left, on the right and at the bottom.
-  const std::vector<Stretch> frame = runs(image, true, grid.at(200), 0, grid.at(573) - 1);
+  const std::vector<Stretch> frame =
+      runs(image, true, grid.at(200), 0, grid.at(clientsize().width()) - 1);
   std::vector<Stretch> borders;
   for (const Stretch& run : frame) {
     if (run.colour == white) borders.push_back(run);
