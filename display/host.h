@@ -1,8 +1,8 @@
 // What Morvane needs of the windowing platform: an immediate drawing surface
 // measured in twips, the two text labels, the tick timer, one modal message and
 // the end of the program. The game talks to the world only through this
-// interface; display/qt/ implements it on Qt Widgets and the tests use a
-// recording fake.
+// interface; each host under hosts/ implements it (hosts/qt/ on Qt Widgets,
+// hosts/web/ on a web page) and the tests use a recording fake.
 //
 // Positions are twips on the window's client area, origin top-left, y
 // downwards; output outside the client area is clipped.
