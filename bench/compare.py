@@ -43,6 +43,8 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 from x11 import X  # noqa: E402
 
+# As display/layout.h has them: the client area and the score label's pixels;
+# the well as rules/start.h places it.
 CLIENT = (573, 422)
 LABEL2 = (384, 24, 185, 33)  # the score label in the client area
 WELL = (167, 0, 201, 401)  # the well with its last line

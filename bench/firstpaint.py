@@ -19,7 +19,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
 from x11 import X  # noqa: E402
 
-CLIENT = (573, 422)
+CLIENT = (573, 422)  # as display/layout.h has it
 HELPBOX = (20, 360)  # a pixel of the white help box left of its text, in the client area
 
 

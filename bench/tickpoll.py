@@ -21,6 +21,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
 from x11 import X  # noqa: E402
 
+# The client area and Timer1interval as display/layout.h has them.
 CLIENT = (573, 422)
 # Columns 3 to 6 of the well (left, top, width, height in the client area):
 # every piece falls there when no key moves it. Fewer bytes, faster polls.

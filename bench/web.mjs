@@ -69,7 +69,8 @@ try {
     await page.keyboard.press('KeyN');
   }
   const times = (await page.evaluate(() => Module.page.counts.ticktimes)).slice(from);
-  const deviations = times.slice(1).map((t, i) => Math.abs(t - times[i] - 250));
+  const period = 250;  // Timer1interval in display/layout.h
+  const deviations = times.slice(1).map((t, i) => Math.abs(t - times[i] - period));
   console.log(`  tick period's deviation: median ${percentile(deviations, 50).toFixed(1)}, ` +
               `p90 ${percentile(deviations, 90).toFixed(1)}, max ${Math.max(...deviations).toFixed(1)} ms`);
   report(`tick period's deviation, p99 of ${deviations.length}`, percentile(deviations, 99), 'ms', 4);

@@ -38,7 +38,7 @@ bool Formmain::landed() {
 }
 
 void Formmain::gameover() {
-  host_.messagebox("GAME OVER");
+  host_.messagebox(std::string(layout::gameover));
   host_.endprogram();
 }
 

@@ -1,5 +1,7 @@
-// The layout of the game's one window, in twips, with the texts of its labels. The
-// Qt layer builds its widgets from these; the game sets the texts.
+// The game's one window: its places in twips, its sizes, colours, fonts and
+// texts, its caption, its message's title and text, and Timer1's period. Every
+// host builds its window from these, and the tests take them from here; the
+// game sets the labels' texts.
 #pragma once
 
 #include <string>
@@ -28,6 +30,8 @@ inline constexpr int Timer1interval = 250;
 
 inline constexpr std::string_view caption = "モルヴェイン";
 inline constexpr std::string_view messagetitle = "Morvane";
+// The one message, shown when a piece comes to rest in the top row.
+inline constexpr std::string_view gameover = "GAME OVER";
 inline constexpr int clientwidth = 8595;
 inline constexpr int clientheight = 6330;
 
@@ -47,6 +51,7 @@ inline constexpr Colour Label6text = black;
 inline constexpr Colour Label2text = rgb(0, 255, 255);
 inline constexpr std::string_view Label2font = "ＭＳ Ｐゴシック";
 inline constexpr int Label2points = 18;
+inline constexpr int Label6points = 9;
 
 inline constexpr std::string_view Label6designtext = "Label6";
 inline constexpr std::string_view Label2designtext = "SCORE : 0";

@@ -11,6 +11,11 @@ namespace morvane {
 
 inline constexpr int twipsperpixel = 15;
 
+// The pixels of a font size in points, as at 96 dots per inch: 20 twips a
+// point. Fonts are held in pixels so that a label's text fits its fixed box
+// whatever the screen's dots per inch.
+constexpr int pointpixels(int points) { return points * 20 / twipsperpixel; }
+
 constexpr int topixels(int twips) {
   // Floor division of 2·twips + 15 by 30 rounds halves up, also below zero.
   const int twice = 2 * twips + twipsperpixel;

@@ -6,7 +6,9 @@
 // cyan score label in the same gothic as the game's. A 250 ms precise timer
 // moves a piece of four squares down the well through a backing image, a row a
 // tick, and Left and Right move it sideways; each step is one painter and one
-// update of the rectangle it touched. No game, no icon, no message box.
+// update of the rectangle it touched. No game, no icon, no message box. Its
+// sizes, places, colours, fonts, texts and period are the game's own, from
+// display/layout.h (compile-time values: no code of the game is linked in).
 #include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
@@ -18,11 +20,35 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <string_view>
+
+#include "display/layout.h"
+#include "display/twips.h"
+#include "rules/start.h"
+#include "rules/state.h"
 
 namespace {
 
-constexpr int cell = 20;
-constexpr QRect well(167, 0, 200, 400);
+namespace layout = morvane::layout;
+using morvane::Colour;
+using morvane::pointpixels;
+using morvane::topixels;
+
+QString qtext(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+QColor qcolour(Colour c) { return QColor(c.red, c.green, c.blue); }
+QRect qrect(const layout::Rect& r) {
+  const morvane::Pixelbox box = layout::pixels(r);
+  return QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom));
+}
+
+// The well as the game's rules place it.
+constexpr int cell = topixels(morvane::startcell);
+constexpr int wellwidth = morvane::wellcolumns * cell;
+constexpr int wellheight = morvane::wellrows * cell;
+constexpr QRect well(topixels(morvane::startwellleft), topixels(morvane::startwelltop), wellwidth,
+                     wellheight);
 
 // A one-pixel border, filled or not.
 class Box final : public QWidget {
@@ -48,14 +74,14 @@ class Box final : public QWidget {
 class Floor final : public QWidget {
  public:
   Floor() {
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
+    QFont::insertSubstitutions(qtext(layout::Label2font),
                                {QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
                                 QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
-    setWindowTitle(QStringLiteral("モルヴェイン"));
+    setWindowTitle(qtext(layout::caption));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(573, 422);
+    setFixedSize(topixels(layout::clientwidth), topixels(layout::clientheight));
     setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
@@ -65,19 +91,20 @@ class Floor final : public QWidget {
     image_.setDevicePixelRatio(devicePixelRatio());
     image_.fill(Qt::black);
 
-    new Box(this, QRect(165, -1, 204, 404), Qt::white);
-    new Box(this, QRect(16, 320, 129, 89), Qt::black, Qt::white);
-    QFont help(QStringLiteral("ＭＳ Ｐゴシック"));
-    help.setPixelSize(12);
-    label(
-        QRect(24, 328, 121, 81), help, Qt::black,
-        QStringLiteral("移動:カーソルキー\n下まで落とす:SPACE\n新規ゲーム:N\nポーズ:P\n終了:ESC"));
-    QFont score(QStringLiteral("ＭＳ Ｐゴシック"));
-    score.setPixelSize(24);  // 18 points at 96 dots per inch, as the game holds it
-    label(QRect(384, 24, 185, 33), score, QColor(0, 255, 255), QStringLiteral("SCORE : 0"));
+    new Box(this, qrect(layout::Shape1), qcolour(layout::Shape1border));
+    new Box(this, qrect(layout::Shape2), qcolour(layout::Shape2border),
+            qcolour(layout::Shape2fill));
+    QFont help(qtext(layout::Label2font));
+    help.setPixelSize(pointpixels(layout::Label6points));
+    label(qrect(layout::Label6), help, qcolour(layout::Label6text),
+          qtext(layout::helptext).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QFont score(qtext(layout::Label2font));
+    score.setPixelSize(pointpixels(layout::Label2points));  // as the game holds it
+    label(qrect(layout::Label2), score, qcolour(layout::Label2text),
+          qtext(layout::Label2designtext));
 
     timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(250);
+    timer_.setInterval(layout::Timer1interval);
     connect(&timer_, &QTimer::timeout, this, [this] { step(0, 1); });
     timer_.start();
 
@@ -116,8 +143,9 @@ class Floor final : public QWidget {
   void step(int dx, int dy) {
     QPainter painter(&image_);
     QRect touched = draw(painter, Qt::black);
-    column_ = (column_ + dx + 9) % 9;
-    row_ = (row_ + dy) % 20;
+    constexpr int columns = morvane::wellcolumns - 1;  // where the L, two wide, fits
+    column_ = (column_ + dx + columns) % columns;
+    row_ = (row_ + dy) % morvane::wellrows;
     touched |= draw(painter, QColor(240, 150, 40));
     update(touched);
   }
@@ -127,8 +155,8 @@ class Floor final : public QWidget {
     static constexpr std::array<QPoint, 4> squares{{{0, 0}, {0, 1}, {0, 2}, {1, 2}}};
     QRect touched;
     for (const QPoint s : squares) {
-      const QRect tile(well.left() + (column_ + s.x()) * cell, ((row_ + s.y()) % 20) * cell,
-                       cell + 1, cell + 1);
+      const QRect tile(well.left() + (column_ + s.x()) * cell,
+                       ((row_ + s.y()) % morvane::wellrows) * cell, cell + 1, cell + 1);
       painter.fillRect(tile, colour);
       painter.setPen(Qt::black);
       painter.drawRect(tile.adjusted(0, 0, -1, -1));

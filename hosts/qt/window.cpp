@@ -114,13 +114,13 @@ Window::Window() : timer_(new QTimer(this)) {
   // Nine points at 96 dots per inch, fixed in pixels so that the five lines
   // fit the box whatever the screen's dots per inch.
   QFont help = gothic();
-  help.setPixelSize(12);
+  help.setPixelSize(pointpixels(layout::Label6points));
   label6_ =
       label(this, "Label6", layout::Label6, layout::Label6text, help, layout::Label6designtext);
   QFont score = gothic();
   // In pixels too: in points the text would grow with the screen's dots per
   // inch past the label's fixed box (at 192 dots per inch with scaling off).
-  score.setPixelSize(layout::Label2points * 96 / 72);
+  score.setPixelSize(pointpixels(layout::Label2points));
   score.setWeight(QFont::Normal);
   score.setItalic(false);
   label2_ =

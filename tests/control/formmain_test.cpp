@@ -70,9 +70,8 @@ TEST_F(FormmainTest, LoadStartsAGameAndSetsTheHelpText) {
   ASSERT_FALSE(host.calls.empty());
   EXPECT_EQ(host.calls.front().op, Op::repaint);
   EXPECT_EQ(host.calls.back().op, Op::setcaption);
-  EXPECT_EQ(host.Label6,
-            "移動:カーソルキー\r\n下まで落とす:SPACE\r\n新規ゲーム:N\r\nポーズ:P\r\n終了:ESC");
-  EXPECT_EQ(host.Label2, "SCORE : 0");
+  EXPECT_EQ(host.Label6, layout::helptext);
+  EXPECT_EQ(host.Label2, layout::Label2designtext);
   EXPECT_THAT(host.callsof(Op::timerenabled), IsEmpty());
   EXPECT_FALSE(host.timer);
 
@@ -346,7 +345,7 @@ TEST_F(FormmainTest, GameOverShowsTheMessageThenEndsAndNothingRunsAfter) {
     s().score = 5;
     int shown = 0;
     host.onmessage = [&](const std::string& text) {
-      EXPECT_EQ(text, "GAME OVER");
+      EXPECT_EQ(text, layout::gameover);
       ++shown;
     };
     host.forget();
@@ -390,9 +389,9 @@ TEST_F(FormmainTest, EveryOtherKeyIsIgnored) {
 }
 
 TEST_F(FormmainTest, TheScoreLabelShowsASignPositionAfterEveryUpdate) {
-  EXPECT_EQ(host.Label2, "SCORE : 0");
+  EXPECT_EQ(host.Label2, layout::Label2designtext);
   start(7);
-  EXPECT_EQ(host.Label2, "SCORE : 0");
+  EXPECT_EQ(host.Label2, layout::Label2designtext);
   press(vk::n);
   EXPECT_EQ(host.Label2, "SCORE :  0");
 

@@ -20,7 +20,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
                                 "scripts"))
 from x11 import X  # noqa: E402
 
+# The program's fixed values, as display/layout.h (caption, client area,
+# Timer1interval) and rules/state.h, rules/start.h (the well) define them.
 CAPTION = "モルヴェイン"
+CLIENT = (573, 422)
 COLUMNS, ROWS = 10, 20
 WELL_LEFT = 167  # pixel of the well's left edge; a cell is 20 pixels
 CELL = 20
@@ -171,7 +174,7 @@ class Game:
         self.window = poll("the window titled " + CAPTION, lambda: x.find(CAPTION),
                            deadline=window_deadline)
         width, height, _ = self.x.screenshot(self.window)
-        check((width, height) == (573, 422), f"client area {width}×{height}")
+        check((width, height) == CLIENT, f"client area {width}×{height}")
         self.focus(self.window)
 
     def focus(self, window):

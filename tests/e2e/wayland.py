@@ -27,10 +27,9 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import CELL, COLUMNS, DEADLINE, ROWS, WELL_LEFT, Failure, check, lowest, parse_ppm, poll  # noqa: E402,E501
+from harness import (CAPTION, CELL, CLIENT, COLUMNS, DEADLINE, ROWS, WELL_LEFT, Failure,  # noqa: E402
+                     check, lowest, parse_ppm, poll)
 
-CAPTION = "モルヴェイン"
-CLIENT = (573, 422)
 BLACK = b"\0\0\0"
 
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "control/keys.h"
+#include "display/layout.h"
 #include "display/twips.h"
 #include "tests/support/fixtures.h"
 
@@ -344,7 +345,7 @@ std::string WatchedGame::check(const Event& event, const State& before, bool tim
     }
     const std::size_t n = host_.calls.size();
     if (n < 2 || host_.calls[n - 2].op != Op::messagebox ||
-        host_.calls[n - 2].text != "GAME OVER" || host_.calls[n - 1].op != Op::endprogram ||
+        host_.calls[n - 2].text != layout::gameover || host_.calls[n - 1].op != Op::endprogram ||
         host_.callsof(Op::messagebox).size() != 1) {
       why << "the end was not \"GAME OVER\" then endprogram; ";
     }

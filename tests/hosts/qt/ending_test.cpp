@@ -6,6 +6,8 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "display/layout.h"
+#include "hosts/qt/convert.h"
 #include "tests/hosts/qt/qtsupport.h"
 
 namespace morvane::testing {
@@ -76,7 +78,7 @@ TEST(EndingDeathTest, GameOverByAKeyHoldsTicksBackAndEndsWithStatusZeroOnceDismi
         const int* firings = countmodalfirings(game.window);
         const auto held = [&] { return *firings >= 3; };
         dismisswhen(held, [&](QMessageBox& box) {
-          if (box.text() != QStringLiteral("GAME OVER")) std::_Exit(nobox);
+          if (box.text() != qtext(layout::gameover)) std::_Exit(nobox);
           if (*firings < 3) std::_Exit(notheld);
         });
         restonthetop(game.state());
@@ -96,7 +98,7 @@ TEST(EndingDeathTest, GameOverByATickEndsWithStatusZeroOnceDismissed) {
         const int* firings = countmodalfirings(game.window);
         const auto held = [&] { return *firings >= 2; };
         dismisswhen(held, [&](QMessageBox& box) {
-          if (box.text() != QStringLiteral("GAME OVER")) std::_Exit(nobox);
+          if (box.text() != qtext(layout::gameover)) std::_Exit(nobox);
         });
         restonthetop(game.state());
         QTest::qWait(20000);

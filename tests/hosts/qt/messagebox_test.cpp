@@ -9,7 +9,10 @@
 #include <QObject>
 #include <QTest>
 #include <QTimer>
+#include <string>
 
+#include "display/layout.h"
+#include "hosts/qt/convert.h"
 #include "hosts/qt/qthost.h"
 #include "rules/state.h"
 #include "tests/hosts/qt/qtsupport.h"
@@ -24,15 +27,15 @@ TEST(MessageBox, IsModalTitledMorvaneWithTheTextOneOkButtonAndNoIcon) {
   dismisswhen({}, [&](QMessageBox& box) {
     seen = true;
     EXPECT_TRUE(box.isModal());
-    EXPECT_EQ(box.windowTitle(), QStringLiteral("Morvane"));
-    EXPECT_EQ(box.text(), QStringLiteral("GAME OVER"));
+    EXPECT_EQ(box.windowTitle(), qtext(layout::messagetitle));
+    EXPECT_EQ(box.text(), qtext(layout::gameover));
     EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
     EXPECT_TRUE(box.iconPixmap().isNull());
     ASSERT_EQ(box.buttons().size(), 1);
     EXPECT_EQ(box.standardButton(box.buttons().front()), QMessageBox::Ok);
     EXPECT_TRUE(box.buttons().front()->icon().isNull());
   });
-  host.messagebox("GAME OVER");
+  host.messagebox(std::string(layout::gameover));
   EXPECT_TRUE(seen);
 }
 
@@ -63,7 +66,7 @@ TEST(MessageBox, NoTickOrKeyReachesTheGameWhileOpenAndThePieceFallsOnAfterwards)
     EXPECT_EQ(game.state().blockcount, before.blockcount);
     EXPECT_TRUE(game.host.timerenabled());
   });
-  game.host.messagebox("GAME OVER");
+  game.host.messagebox(std::string(layout::gameover));
   EXPECT_EQ(ticks, 0);
   EXPECT_EQ(keys, 0);
 

@@ -8,12 +8,15 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSize>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "control/formmain.h"
 #include "display/host.h"
+#include "display/layout.h"
+#include "display/twips.h"
 #include "hosts/qt/qthost.h"
 #include "hosts/qt/window.h"
 #include "tests/support/fixtures.h"
@@ -31,6 +34,11 @@ struct Game {
   Formmain formmain{host, clock, generator};
   std::unique_ptr<QObject> link = connectgame(host, formmain);
 };
+
+// The window's client area in logical pixels.
+inline QSize clientsize() {
+  return QSize(topixels(layout::clientwidth), topixels(layout::clientheight));
+}
 
 inline Colour colourof(QRgb pixel) { return rgb(qRed(pixel), qGreen(pixel), qBlue(pixel)); }
 

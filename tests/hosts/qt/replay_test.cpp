@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QSize>
 #include <QTest>
 #include <QtGlobal>
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "rules/chance.h"
 #include "rules/shapes.h"
 #include "rules/state.h"
+#include "tests/hosts/qt/qtsupport.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/recordinghost.h"
 
@@ -83,7 +85,7 @@ TEST(Replay, EveryHandlersPaintingLeavesThePictureOfTheRecordingHost) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window()));
   const QImage& image = host.window().surface();
   const int ratio = static_cast<int>(std::lround(image.devicePixelRatio()));
-  ASSERT_EQ(image.size(), QSize(573, 422) * ratio);
+  ASSERT_EQ(image.size(), clientsize() * ratio);
 
   RecordingHost recording;
   ScriptedClock clock;

@@ -54,8 +54,8 @@ TEST_F(Surface, BackingImageHasTheWindowsDevicePixelRatio) {
                               : 1.0;
   EXPECT_DOUBLE_EQ(window.devicePixelRatioF(), expected);
   EXPECT_DOUBLE_EQ(window.surface().devicePixelRatio(), expected);
-  EXPECT_EQ(window.surface().size(), QSize(573, 422) * static_cast<int>(expected));
-  EXPECT_EQ(count(black), 573 * 422);
+  EXPECT_EQ(window.surface().size(), clientsize() * static_cast<int>(expected));
+  EXPECT_EQ(count(black), clientsize().width() * clientsize().height());
 }
 
 TEST_F(Surface, FilledRectangleCoversBothCornersAndNothingBeyond) {
@@ -102,7 +102,7 @@ TEST_F(Surface, RepaintWipesEveryDrawingAndLeavesTheControls) {
   host.fillrect(3000, 3000, 3300, 3300, orange);
   host.drawline(2500, 100, 5500, 100, white);
   host.repaint();
-  EXPECT_EQ(count(black), 573 * 422);
+  EXPECT_EQ(count(black), clientsize().width() * clientsize().height());
   const QImage shown = window.grab().toImage();
   EXPECT_EQ(colourof(shown.pixel(210 * ratio(), 210 * ratio())), black);
   EXPECT_EQ(colourof(shown.pixel(165 * ratio(), 210 * ratio())), white);  // the well's frame

@@ -27,15 +27,12 @@
 #include <vector>
 
 #include "display/layout.h"
+#include "hosts/qt/convert.h"
 #include "hosts/qt/qthost.h"
 #include "tests/hosts/qt/qtsupport.h"
 
 namespace morvane::testing {
 namespace {
-
-QString qtext(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QLabel& labelof(Window& window, const char* name) {
   auto* label = window.findChild<QLabel*>(QString::fromLatin1(name));
@@ -46,10 +43,10 @@ QLabel& labelof(Window& window, const char* name) {
 TEST(WindowFrame, FixedClientAreaCaptionButtonsIconAndCentredPlace) {
   QtHost host;
   Window& window = host.window();
-  EXPECT_EQ(window.size(), QSize(573, 422));
-  EXPECT_EQ(window.minimumSize(), QSize(573, 422));
-  EXPECT_EQ(window.maximumSize(), QSize(573, 422));
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("モルヴェイン"));
+  EXPECT_EQ(window.size(), clientsize());
+  EXPECT_EQ(window.minimumSize(), clientsize());
+  EXPECT_EQ(window.maximumSize(), clientsize());
+  EXPECT_EQ(window.windowTitle(), qtext(layout::caption));
 
   const Qt::WindowFlags flags = window.windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::Window));
@@ -79,7 +76,7 @@ TEST(WindowFrame, FixedClientAreaCaptionButtonsIconAndCentredPlace) {
   const QRect screen = window.screen()->availableGeometry();
   EXPECT_LE(std::abs(window.geometry().center().x() - screen.center().x()), 1);
   EXPECT_LE(std::abs(window.geometry().center().y() - screen.center().y()), 1);
-  EXPECT_EQ(window.size(), QSize(573, 422));
+  EXPECT_EQ(window.size(), clientsize());
 }
 
 TEST(WindowEvents, LoadComesBeforeTheFirstShowAndEveryShowOrStateChangeIsAResize) {
@@ -120,7 +117,7 @@ TEST(WindowTimer, Timer1TicksEvery250msFromTheStartWhileEnabled) {
   Window& window = host.window();
   auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer1"));
   ASSERT_NE(timer, nullptr);
-  EXPECT_EQ(timer->interval(), 250);
+  EXPECT_EQ(timer->interval(), layout::Timer1interval);
   EXPECT_FALSE(timer->isSingleShot());
   EXPECT_TRUE(host.timerenabled());
 
@@ -157,8 +154,8 @@ class WindowLayout : public ::testing::Test {
   QImage picture;
 };
 
-constexpr Colour white = rgb(255, 255, 255);
-constexpr Colour cyan = rgb(0, 255, 255);
+constexpr Colour white = layout::Shape1border;
+constexpr Colour cyan = layout::Label2text;
 
 TEST_F(WindowLayout, LabelsStandAtTheirPlaces) {
   // Label6 (360, 4920) 1815 × 1215 and Label2 (5760, 360) 2775 × 495 twips.
@@ -253,7 +250,7 @@ TEST_F(WindowLayout, TextsAreInProportionalJapaneseGothicAndTheHelpFitsTheBox) {
                                    QStringLiteral("Noto Sans CJK JP"),
                                    QStringLiteral("VL PGothic")};
   QLabel& score = labelof(game.window, "Label2");
-  EXPECT_EQ(score.font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+  EXPECT_EQ(score.font().family(), qtext(layout::Label2font));
   // 18 points at 96 dots per inch, held in pixels whatever the screen's.
   EXPECT_EQ(score.font().pixelSize(), 24);
   EXPECT_EQ(score.font().weight(), QFont::Normal);
@@ -289,7 +286,7 @@ TEST(WindowLabels, ScoreLabelReadsItsDesignTextThenTheGameScore) {
   Game game;
   game.window.show();
   QLabel& score = labelof(game.window, "Label2");
-  EXPECT_EQ(score.text(), QStringLiteral("SCORE : 0"));
+  EXPECT_EQ(score.text(), qtext(layout::Label2designtext));
 
   QTest::keyClick(&game.window, Qt::Key_N);
   EXPECT_EQ(score.text(), QStringLiteral("SCORE :  0"));
