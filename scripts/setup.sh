@@ -36,8 +36,9 @@ test_packages+=(nsis)
 bench_packages=(time)
 icon_packages=(librsvg2-bin imagemagick)
 
-# The screenshot and its animation: the program under Xvfb, its keys and pictures.
-screenshot_packages=(xvfb xauth xdotool imagemagick)
+# The screenshot and its animation: the program under Xvfb, its keys and
+# pictures, and a clock that libfaketime sets.
+screenshot_packages=(xvfb xauth xdotool imagemagick python3 faketime)
 
 wanted=("${build_packages[@]}")
 purpose="the run command"
