@@ -12,8 +12,9 @@ build_packages=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libxcb1-dev 
 package_packages=(dpkg-dev file)
 test_packages=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils imagemagick python3
                "${package_packages[@]}" lintian desktop-file-utils appstream appstream-util)
-# Keyboard layouts under Xvfb; a headless Wayland compositor, its keys and pictures.
-test_packages+=(x11-xkb-utils sway wtype grim)
+# Keyboard layouts under Xvfb; a headless Wayland compositor, its keys and
+# pictures; weston, whose windows carry the title bar Qt draws.
+test_packages+=(x11-xkb-utils sway wtype grim weston)
 # clang for its build of everything; the Windows cross-build and Wine to run its tests.
 test_packages+=(clang g++-mingw-w64-x86-64-posix wine64 googletest)
 # The sanitizer build and the fuzzer (clang, its libFuzzer and sanitizer

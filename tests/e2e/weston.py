@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""The built program natively on Wayland under weston, which draws no title
+bars of its own: Qt draws the window's, buttons and all. weston runs with its
+X11 back end in an Xvfb of its own, so a real pointer (xdotool) clicks inside
+its window and real keys reach its shortcuts.
+
+Usage: weston.py PROGRAM SCENARIO, where SCENARIO is
+  maximize  a click where the title bar's maximize button sits, and weston's
+            own maximize shortcut (Super+Shift+M) twice, leave the window at
+            573 × 422 in its place, and the game goes on: Space lands the
+            piece after each; Esc then ends the program with status 0.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import (CELL, COLUMNS, ROWS, WELL_LEFT, Failure, Xserver, check,  # noqa: E402
+                     lowest, poll, shifted)
+
+CLIENT = (573, 422)
+# Qt's title bar on Wayland: 30 pixels tall above the client area; the
+# middle of its maximize button (the second from the right, 18 pixels wide)
+# 32 pixels left of the client area's right edge.
+TITLE = 30
+MAXIMIZE_FROM_RIGHT = 32
+
+
+class Weston:
+    """weston on its X11 back end, filling the Xvfb's screen."""
+
+    def __init__(self, x):
+        self.x = x
+
+    def __enter__(self):
+        self.home = tempfile.mkdtemp(prefix="morvane-weston-")
+        self.log = open(os.path.join(self.home, "weston.log"), "w")
+        # The runtime folder of the Xvfb serves weston's socket; an empty home
+        # holds no weston.ini, and no idle time blanks the screen mid-test.
+        self.env = dict(self.x.env, HOME=self.home)
+        self.socket = "morvane-weston"
+        self.process = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", f"--socket={self.socket}", "--width=1024",
+             "--height=768", "--idle-time=0"],
+            env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
+
+        def ready():
+            if self.process.poll() is not None:
+                raise Failure(f"weston ended with status {self.process.returncode}")
+            if not os.path.exists(os.path.join(self.x.runtime, self.socket)):
+                return None
+            status, out = self.x.run("xdotool", "search", "--class", "^Weston Compositor$")
+            return out.split()[0] if status == 0 and out.split() else None
+        try:
+            self.window = poll("weston's socket and window", ready)
+        except Failure:
+            self.__exit__(Failure, None, None)
+            raise
+        self.env.update(WAYLAND_DISPLAY=self.socket)
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+        if exc[0] is not None:
+            with open(os.path.join(self.home, "weston.log")) as log:
+                sys.stderr.write(log.read()[-3000:])
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def picture(self):
+        return self.x.screenshot(self.window)
+
+
+def client_box(picture):
+    """(left, top, right, bottom) of the game's client area on weston's screen:
+    the rows with a long run of black, which neither weston's background nor
+    its panel nor the pointer has."""
+    width, height, rgb = picture
+    black = b"\0\0\0"
+    left = top = right = bottom = None
+    for y in range(height):
+        row = rgb[y * width * 3:(y + 1) * width * 3]
+        xs = [i // 3 for i in range(0, len(row), 3) if row[i:i + 3] == black]
+        if len(xs) < 100:
+            continue
+        top = y if top is None else top
+        bottom = y
+        left = xs[0] if left is None else min(left, xs[0])
+        right = xs[-1] if right is None else max(right, xs[-1])
+    return None if top is None else (left, top, right, bottom)
+
+
+def cells(picture, box):
+    width, _, rgb = picture
+    found = set()
+    for row in range(ROWS):
+        for column in range(COLUMNS):
+            at = ((box[1] + CELL * row + CELL // 2) * width + box[0] + WELL_LEFT +
+                  CELL * column + CELL // 2) * 3
+            if sum(rgb[at:at + 3]) > 150:
+                found.add((column, row))
+    return frozenset(found)
+
+
+class Game:
+    def __init__(self, weston, program):
+        self.weston = weston
+        env = {k: v for k, v in weston.env.items() if k != "DISPLAY"}
+        self.process = subprocess.Popen([program], env=env, stderr=subprocess.PIPE)
+        self.box = poll("the window in weston", self.whole)
+        self.below = frozenset()  # the squares at rest
+
+    def whole(self):
+        """The client area's box once it shows whole at 573 × 422."""
+        self.alive()
+        box = client_box(self.weston.picture())
+        size = box and (box[2] - box[0] + 1, box[3] - box[1] + 1)
+        return box if size == CLIENT else None
+
+    def alive(self):
+        if self.process.poll() is not None:
+            raise Failure(f"the program ended with status {self.process.returncode}: "
+                          f"{self.process.stderr.read().decode(errors='replace').strip()}")
+
+    def cells(self):
+        return cells(self.weston.picture(), self.box)
+
+    def key(self, *names):
+        self.weston.x.xdotool("key", *names)
+
+    def lands(self, when):
+        """Space lands the falling piece on the floor or the stack: the game
+        still plays, each frame committed after the window system's request
+        was answered, and the client area is where it was, at its size."""
+        piece = poll(f"a falling piece {when}",
+                     lambda: len(self.cells() - self.below) == 4 and self.cells() - self.below)
+        self.key("space")
+
+        def rested():
+            self.alive()
+            now = self.cells()
+            for rows in range(ROWS):
+                moved = shifted(piece, rows)
+                if lowest(moved) >= ROWS:
+                    return False
+                below = shifted(moved, 1)
+                if moved <= now and (lowest(moved) == ROWS - 1 or below & self.below):
+                    self.below |= moved
+                    return True
+            return False
+        poll(f"the piece at rest after Space {when}", rested)
+        box = self.whole()
+        check(box == self.box, f"{when} the client area moved or changed size: {box} "
+                               f"after {self.box}")
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def maximize(game):
+    x = game.weston.x
+    left, top, right, _ = game.box
+    # The pointer into weston's window first: without a window manager the
+    # Xvfb's focus follows it.
+    x.xdotool("mousemove", "--sync", str(right - MAXIMIZE_FROM_RIGHT), str(top - TITLE // 2))
+    x.xdotool("click", "1")
+    game.lands("after a click on the maximize button")
+    for time in ("once", "twice"):
+        game.key("super+shift+m")
+        game.lands(f"after Super+Shift+M {time}")
+    game.key("Escape")
+    poll("the program to end after Esc", lambda: game.process.poll() is not None, deadline=5.0)
+    check(game.process.returncode == 0, f"Esc ended with status {game.process.returncode}")
+    print(f"under weston: the client area stayed 573 × 422 at ({left}, {top}) after the "
+          "maximize button and Super+Shift+M twice; Esc ended with status 0")
+
+
+def main():
+    program, scenario = os.path.abspath(sys.argv[1]), sys.argv[2]
+    scenarios = {"maximize": maximize}
+    try:
+        with Xserver() as x, Weston(x) as weston:
+            game = Game(weston, program)
+            try:
+                scenarios[scenario](game)
+            finally:
+                game.close()
+    except Failure as failure:
+        print(f"FAILED weston {scenario}: {failure}", file=sys.stderr)
+        return 1
+    print(f"passed weston {scenario}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
