@@ -40,14 +40,17 @@ Commandline wrong(std::string what) {
 
 }  // namespace
 
-Commandline readcommandline(const std::vector<std::string_view>& arguments) {
+Commandline readcommandline(const std::vector<std::string_view>& arguments, Program program) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (argument == "--help" || argument == "-h") return {Commandline::help, {}};
+    // The help as Windows programs are asked for it.
+    if (program == Program::windows && argument == "/?") return {Commandline::help, {}};
     if (argument == "--version") return {Commandline::version, {}};
     if (argument.size() < 2 || argument[0] != '-')
       return wrong("unexpected argument '" + std::string(argument) + "'");
 
+    if (program != Program::qt) return wrong("unknown option '" + std::string(argument) + "'");
     std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
     if (among(qtflags, name)) continue;
     if (std::any_of(qtwithequals.begin(), qtwithequals.end(),
@@ -64,23 +67,26 @@ Commandline readcommandline(const std::vector<std::string_view>& arguments) {
   return {};
 }
 
-std::string usage() {
-  return "Usage: morvane [--help] [--version] [Qt options, such as -platform NAME or -style NAME]\n"
+std::string usage(Program program) {
+  const std::string_view options =
+      program == Program::qt ? " [Qt options, such as -platform NAME or -style NAME]" : "";
+  return "Usage: morvane [--help] [--version]" + std::string(options) +
+         "\n"
          "Morvane, a falling-block puzzle game: its window 「モルヴェイン」 opens at once and\n"
          "the game ends when the window is closed, on Esc, or after GAME OVER.\n"
          "\n"
          "Keys:\n" +
-         std::string(usagekeys);
+         std::string(program == Program::windows ? windowskeys : usagekeys);
 }
 
 std::string versionline() { return std::string("morvane ") + MORVANE_VERSION; }
 
-std::optional<Answer> answercommandline(int argc, const char* const* argv) {
+std::optional<Answer> answercommandline(int argc, const char* const* argv, Program program) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const Commandline commandline = readcommandline(arguments);
+  const Commandline commandline = readcommandline(arguments, program);
   switch (commandline.action) {
     case Commandline::help:
-      return Answer{0, usage(), {}};
+      return Answer{0, usage(program), {}};
     case Commandline::version:
       return Answer{0, versionline() + "\n", {}};
     case Commandline::error:

@@ -1,7 +1,8 @@
 // The program's command line, read before the window system is touched, so
-// that --help, --version and a mistyped option work without a display. The
-// options of Qt itself (-platform, -style, ...) pass through to Qt; no option
-// changes the game.
+// that --help, --version and a mistyped option work without a display. The Qt
+// program lets the options of Qt itself (-platform, -style, ...) pass through
+// to Qt; the Windows program has none but its own, and names the keys as
+// Windows does. No option changes the game.
 #pragma once
 
 #include <optional>
@@ -11,6 +12,9 @@
 
 namespace morvane {
 
+// The program whose command line it is.
+enum class Program { qt, windows };
+
 struct Commandline {
   enum Action { play, help, version, error };
   Action action = play;
@@ -19,11 +23,14 @@ struct Commandline {
 };
 
 // Reads the arguments after the program's name, left to right: the first
-// --help, --version or bad argument decides; otherwise the game is played.
-Commandline readcommandline(const std::vector<std::string_view>& arguments);
+// --help (-h, and /? on Windows), --version or bad argument decides;
+// otherwise the game is played.
+Commandline readcommandline(const std::vector<std::string_view>& arguments,
+                            Program program = Program::qt);
 
-// What --help prints: the usage and the keys, as in the manual page.
-std::string usage();
+// What --help prints: the usage and the keys, as in the manual page (for
+// Windows under the keys' Windows names).
+std::string usage(Program program = Program::qt);
 // What --version prints: "morvane" and the version.
 std::string versionline();
 
@@ -36,6 +43,7 @@ struct Answer {
   std::string err;
 };
 // The answer to main's arguments, or none when the game is to be played.
-std::optional<Answer> answercommandline(int argc, const char* const* argv);
+std::optional<Answer> answercommandline(int argc, const char* const* argv,
+                                        Program program = Program::qt);
 
 }  // namespace morvane

@@ -16,7 +16,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   const std::vector<std::string> arguments = morvane::commandline();
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-  if (const auto answer = morvane::answercommandline(static_cast<int>(argv.size()), argv.data())) {
+  if (const auto answer = morvane::answercommandline(static_cast<int>(argv.size()), argv.data(),
+                                                     morvane::Program::windows)) {
     morvane::tell(answer->out, answer->err);
     return answer->status;
   }

@@ -16,7 +16,11 @@ namespace morvane {
 namespace {
 
 constexpr wchar_t classname[] = L"Formmain";
-constexpr UINT_PTR Timer1 = 1;
+// Timer1's tick, posted by the timer's thread; its wParam is the run it
+// belongs to.
+constexpr UINT tickmessage = WM_APP + 1;
+// Windows 10 1803 and later: a timer to the millisecond, not to the system tick.
+constexpr DWORD highresolution = 0x2;
 constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr int logicalwidth = topixels(layout::clientwidth);
 constexpr int logicalheight = topixels(layout::clientheight);
@@ -210,11 +214,31 @@ std::unique_ptr<Win32Host> Win32Host::open(HINSTANCE instance, std::wstring& fai
                area.top + (area.bottom - area.top - height) / 2, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-  host->timer_ = SetTimer(window, Timer1, layout::Timer1interval, nullptr) != 0;
+  host->waitable_ = CreateWaitableTimerExW(nullptr, nullptr, highresolution, TIMER_ALL_ACCESS);
+  if (host->waitable_ == nullptr)
+    host->waitable_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+  host->stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (host->waitable_ == nullptr || host->stop_ == nullptr) {
+    failure = systemerror(GetLastError());
+    return nullptr;
+  }
+  host->thread_ = CreateThread(nullptr, 0, timerthread, host.get(), 0, nullptr);
+  if (host->thread_ == nullptr) {
+    failure = systemerror(GetLastError());
+    return nullptr;
+  }
+  host->timerenabled(true);
   return host;
 }
 
 Win32Host::~Win32Host() {
+  if (thread_ != nullptr) {
+    SetEvent(stop_);
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+  }
+  if (waitable_ != nullptr) CloseHandle(waitable_);
+  if (stop_ != nullptr) CloseHandle(stop_);
   if (window_ != nullptr) DestroyWindow(window_);
   fonts_.reset();
   if (bitmap_ != nullptr) DeleteObject(bitmap_);
@@ -278,9 +302,20 @@ void Win32Host::matchdpi(unsigned dpi) {
       makefont(f.face, static_cast<int>(std::lround(layout::Label2points * 96 / 72 * ratio_)));
   f.label6 = makefont(f.face, static_cast<int>(std::lround(12 * ratio_)));
 
-  const RECT frame = outside(width, height, dpi);
+  RECT frame = outside(width, height, dpi);
   SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Where the system draws the frame at another scale than it says (Wine
+  // draws it at 96 dots per inch whatever the window's), the client area
+  // is made right by what it lacks.
+  RECT client{};
+  GetClientRect(window_, &client);
+  if (client.right != width || client.bottom != height) {
+    GetWindowRect(window_, &frame);
+    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left + width - client.right,
+                 frame.bottom - frame.top + height - client.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   InvalidateRect(window_, nullptr, FALSE);
 }
 
@@ -340,11 +375,25 @@ bool Win32Host::timerenabled() const { return timer_; }
 void Win32Host::timerenabled(bool enabled) {
   if (enabled == timer_) return;
   if (enabled) {
-    timer_ = SetTimer(window_, Timer1, layout::Timer1interval, nullptr) != 0;
+    ++run_;
+    // In units of 100 ns, negative: from now.
+    LARGE_INTEGER due{};
+    due.QuadPart = -10'000LL * layout::Timer1interval;
+    timer_ =
+        SetWaitableTimer(waitable_, &due, layout::Timer1interval, nullptr, nullptr, FALSE) != 0;
   } else {
-    KillTimer(window_, Timer1);
+    CancelWaitableTimer(waitable_);
     timer_ = false;
   }
+}
+
+DWORD WINAPI Win32Host::timerthread(void* parameter) {
+  auto& host = *static_cast<Win32Host*>(parameter);
+  const HANDLE waits[] = {host.stop_, host.waitable_};
+  while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+    if (!host.posted_.exchange(true)) PostMessageW(host.window_, tickmessage, host.run_.load(), 0);
+  }
+  return 0;
 }
 
 void Win32Host::messagebox(const std::string& text) {
@@ -448,8 +497,9 @@ LRESULT Win32Host::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_ERASEBKGND:
       return 1;
-    case WM_TIMER:
-      if (wparam == Timer1 && timer_ && modal_ == 0 && events_ != nullptr) events_->tick();
+    case tickmessage:
+      posted_ = false;
+      if (timer_ && wparam == run_.load() && modal_ == 0 && events_ != nullptr) events_->tick();
       return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

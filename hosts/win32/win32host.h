@@ -18,10 +18,17 @@
 // repeat too) and unload when the window is closed (close button, Alt+F4) or
 // the session ends. While the message box is open no tick and no key is
 // handed on.
+//
+// Timer1 is a high-resolution periodic waitable timer, waited on by a thread
+// of its own that posts each tick to the window: its ticks keep their phase
+// (WM_TIMER's would be late by up to a system tick, 15.6 ms, each), and like
+// WM_TIMER they come through any message loop, the message box's too. A tick
+// that the window has not taken yet is not posted twice.
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,6 +78,7 @@ class Win32Host final : public Host {
   struct Fonts;
   Win32Host() = default;
 
+  static DWORD WINAPI timerthread(void* host);
   static LRESULT CALLBACK windowproc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
   // The window's size and the backing bitmap for `dpi` dots per inch.
@@ -93,6 +101,12 @@ class Win32Host final : public Host {
   std::wstring label2_;
   std::wstring label6_;
   bool timer_ = false;
+  HANDLE waitable_ = nullptr;
+  HANDLE stop_ = nullptr;
+  HANDLE thread_ = nullptr;
+  // Bumped at every start of Timer1: a tick posted for an earlier run is dropped.
+  std::atomic<unsigned> run_{0};
+  std::atomic<bool> posted_{false};
   int modal_ = 0;
   bool loaded_ = false;
 };

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace morvane::testing {
@@ -85,6 +86,60 @@ TEST(Usage, ListsEveryKeyOfTheGame) {
   for (const char* key : {"Left, Right", "Up", "Down", "Space", "P ", "N ", "Esc"})
     EXPECT_NE(text.find("\n  " + std::string(key)), std::string::npos) << key;
   EXPECT_TRUE(text.ends_with("quit\n")) << text;
+}
+
+// The Windows program: no Qt to pass options to, and the help as Windows asks
+// for it.
+TEST(ReadWindowsCommandline, TakesItsOwnOptionsAlone) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    Commandline::Action action;
+    std::string message;
+  } cases[] = {
+      {{}, play, ""},
+      {{"--help"}, help, ""},
+      {{"/?"}, help, ""},
+      {{"--version", "-style"}, version, ""},
+      {{"-platform", "xcb"}, error, "morvane: unknown option '-platform'; try 'morvane --help'"},
+      {{"-reverse"}, error, "morvane: unknown option '-reverse'; try 'morvane --help'"},
+      {{"/x"}, error, "morvane: unexpected argument '/x'; try 'morvane --help'"},
+  };
+  for (const auto& c : cases) {
+    const Commandline got = readcommandline(c.arguments, Program::windows);
+    EXPECT_EQ(got.action, c.action) << c.message;
+    EXPECT_EQ(got.message, c.message);
+  }
+  // "/?" is no option of the Qt program's.
+  EXPECT_EQ(readcommandline({"/?"}).action, error);
+}
+
+// The Windows help names the keys as Windows does, each for what the Qt
+// program's help says it does, in the same order.
+TEST(Usage, NamesTheKeysTheWindowsWayForTheSameActions) {
+  const auto keys = [](const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> found;
+    std::size_t at = text.find("\nKeys:\n");
+    EXPECT_NE(at, std::string::npos) << text;
+    at += 7;
+    while (at < text.size()) {
+      const std::size_t end = text.find('\n', at);
+      const std::string line = text.substr(at, end - at);
+      const std::size_t gap = line.find("  ", 2);
+      const std::size_t action = line.find_first_not_of(' ', gap);
+      found.emplace_back(line.substr(2, gap - 2), line.substr(action));
+      at = end + 1;
+    }
+    return found;
+  };
+  const std::string windows = usage(Program::windows);
+  EXPECT_TRUE(windows.starts_with("Usage: morvane [--help] [--version]\n")) << windows;
+  const auto ours = keys(windows), qts = keys(usage());
+  ASSERT_EQ(ours.size(), qts.size());
+  ASSERT_EQ(ours.size(), 7u);
+  for (std::size_t i = 0; i < ours.size(); ++i) EXPECT_EQ(ours[i].second, qts[i].second) << i;
+  EXPECT_EQ(ours[0].first, "Left arrow, Right arrow");
+  EXPECT_EQ(ours[3].first, "Spacebar");
+  EXPECT_EQ(ours[6].first, "Esc");
 }
 
 TEST(Answer, GivesEachStreamItsTextAndTheStatus) {

@@ -1,6 +1,7 @@
 """What every end-to-end script shares: an Xvfb of its own, the program in it
 with its window found and focused, real keys through xdotool, the window's
-pixels read over the X protocol, and polling with a deadline.
+pixels read over the X protocol, and polling with a deadline. A Windows
+program (morvane.exe) runs under Wine in a prefix of its own (Wine).
 
 Every wait polls for its condition up to a deadline; nothing relies on a
 fixed sleep being long enough.
@@ -165,17 +166,74 @@ def lowest(cells):
     return max(r for _, r in cells)
 
 
-class Game:
-    """The program running in the X server, its window found and focused."""
+WINE64 = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver"
 
-    def __init__(self, x, program, *arguments, env=None, window_deadline=DEADLINE):
+
+class Wine:
+    """A Wine prefix of one test's own: a hard-linked copy of the base prefix
+    (MORVANE_WINE_BASE, first started with a display and mapping the score's
+    gothic to IPAPGothic) with real copies of its registry files, which Wine
+    rewrites. It gets a wineserver of its own, and so a keyboard focus of its
+    own: tests in one prefix would take each other's keys."""
+
+    def __init__(self, base=None):
+        self.base = base or os.environ.get("MORVANE_WINE_BASE", "")
+
+    def __enter__(self):
+        check(os.path.isfile(os.path.join(self.base, "system.reg")),
+              f"no Wine prefix at {self.base!r} (MORVANE_WINE_BASE)")
+        self.folder = tempfile.mkdtemp(prefix="morvane-wine-")
+        self.prefix = os.path.join(self.folder, "prefix")
+        subprocess.run(["cp", "-al", self.base, self.prefix], check=True)
+        for name in ("system.reg", "user.reg", "userdef.reg"):
+            copy = os.path.join(self.prefix, name)
+            os.unlink(copy)
+            shutil.copy2(os.path.join(self.base, name), copy)
+        return self
+
+    def __exit__(self, *exc):
+        subprocess.run([WINESERVER, "-k"], env=self.env(os.environ), capture_output=True,
+                       timeout=30)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def env(self, env):
+        # No prompt to install Mono or Gecko, and none of Wine's chatter.
+        return dict(env, WINEPREFIX=self.prefix, WINEDEBUG="-all",
+                    WINEDLLOVERRIDES="mscoree,mshtml=")
+
+    def command(self, program, *arguments):
+        return [WINE64, program, *arguments]
+
+
+class Game:
+    """The program running in the X server, its window found and focused; a
+    Windows program under `wine`, a Wine prefix. Where the program ends, or
+    its window does not come, the test fails at once and nothing is left
+    running."""
+
+    def __init__(self, x, program, *arguments, env=None, window_deadline=DEADLINE, wine=None,
+                 size=CLIENT):
         self.x = x
-        self.process = subprocess.Popen([program, *arguments], env=env or x.env)
-        self.window = poll("the window titled " + CAPTION, lambda: x.find(CAPTION),
-                           deadline=window_deadline)
-        width, height, _ = self.x.screenshot(self.window)
-        check((width, height) == CLIENT, f"client area {width}×{height}")
-        self.focus(self.window)
+        command = [program, *arguments]
+        env = env or x.env
+        if wine is not None:
+            command, env = wine.command(*command), wine.env(env)
+        self.process = subprocess.Popen(command, env=env)
+        try:
+            def window():
+                found = x.find(CAPTION)
+                check(found or not self.ended(),
+                      f"the program ended with status {self.process.returncode} before its "
+                      "window showed")
+                return found
+            self.window = poll("the window titled " + CAPTION, window, deadline=window_deadline)
+            width, height, _ = self.x.screenshot(self.window)
+            check((width, height) == size, f"client area {width}×{height}")
+            self.focus(self.window)
+        except BaseException:
+            self.close()
+            raise
 
     def focus(self, window):
         self.x.xdotool("windowfocus", "--sync", window)

@@ -6,8 +6,12 @@ Usage: play.py PROGRAM SCENARIO [ARGUMENT], where SCENARIO is
   play      a piece comes in and falls, Space drops it, P freezes and resumes
             the picture, N empties the well, Esc ends the program;
   gameover  hard drops stack the pieces to the top, "GAME OVER" shows in a
-            box titled "Morvane", and Return ends the program;
+            box titled "Morvane", the box holds the game (for 2 s the well
+            stays as it is and no second box comes, as a tick handled behind
+            the box would bring), and Return ends the program;
   close     closing the window, as a window manager does, ends the program;
+  repeat    Left held down moves the piece again and again (auto-repeat) to
+            the well's left wall, where one press moves it one column;
   destroy   another client destroying the window ends the program as closing
             it does;
   layout L  under the keyboard layout L (ru, gr: no Latin letters), the keys
@@ -16,10 +20,14 @@ Usage: play.py PROGRAM SCENARIO [ARGUMENT], where SCENARIO is
             drops, pause, N, hard drops to GAME OVER, Return; it ends with
             status 0 only if valgrind saw no error and no definite leak.
 
+A PROGRAM ending in .exe runs under Wine, in a prefix of its own copied from
+MORVANE_WINE_BASE.
+
 Every wait polls for its condition up to a deadline; nothing relies on a
 fixed sleep being long enough.
 """
 
+import contextlib
 import os
 import sys
 import time
@@ -27,8 +35,8 @@ import time
 # The harness is imported from the source tree: leave no byte code there.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (DEADLINE, ROWS, TICK, Failure, Game, X, Xserver, check,  # noqa: E402
-                     lowest, poll, shifted)
+from harness import (DEADLINE, ROWS, TICK, Failure, Game, Wine, X, Xserver,  # noqa: E402
+                     check, lowest, poll, shifted)
 
 def piece_in_view(game):
     """Waits for the first piece to be wholly in the well; returns its cells and time."""
@@ -145,11 +153,45 @@ def gameover(game):
     check(title.strip() == "Morvane", f"the box is titled {title.strip()!r}")
     check(not game.ended(), "the program ended before the box was dismissed")
 
+    # The box holds the game: once the picture behind it has settled, nothing
+    # of the game moves for 2 s. A tick handled behind the box would lock the
+    # piece that ended the game once more and open a second box.
+    def settled():
+        first = game.shot().rgb
+        return first if game.shot().rgb == first else None
+    held = poll("the picture behind the box to settle", settled)
+    watch_end = time.monotonic() + 8 * TICK
+    while time.monotonic() < watch_end:
+        # A search can miss the one box while windows come and go around it;
+        # it never sees two unless a second opened.
+        _, boxes = game.x.run("xdotool", "search", "--onlyvisible", "--name", "^Morvane$")
+        check(len(boxes.split()) <= 1, f"{len(boxes.split())} boxes titled Morvane")
+        check(game.shot().rgb == held, "the well changed while the box was open")
+        check(not game.ended(), "the program ended before the box was dismissed")
+
     game.focus(box)
     game.key("Return")
     poll("the program to end after Return", game.ended, deadline=5.0)
     check(game.process.returncode == 0, f"ended with status {game.process.returncode}")
     print(f"GAME OVER after {drops} hard drops; Return ended the program with status 0")
+
+
+def repeat(game):
+    cells, _ = piece_in_view(game)
+    start = min(c for c, _ in cells)
+    check(start >= 3, f"the piece came in at {sorted(cells)}")
+    game.x.xdotool("keydown", "Left")
+    try:
+        # Each repeat moves it one column; a single press could not reach the wall.
+        poll("the held key to move the piece to the left wall",
+             lambda: (lambda seen: len(seen) == 4 and min(c for c, _ in seen) == 0)(
+                 game.shot().cells()), deadline=6.0)
+    finally:
+        game.x.xdotool("keyup", "Left")
+    game.key("Escape")
+    poll("the program to end after Esc", game.ended, deadline=5.0)
+    check(game.process.returncode == 0, f"Esc ended with status {game.process.returncode}")
+    print(f"Left held down moved the piece {start} columns to the wall")
 
 
 def valgrind(game):
@@ -233,8 +275,9 @@ def valgrind_command(program, suppressions):
 def main():
     program, scenario, arguments = sys.argv[1], sys.argv[2], sys.argv[3:]
     scenarios = {"play": play, "gameover": gameover, "close": close, "destroy": destroy,
-                 "layout": layout, "valgrind": valgrind}
-    with Xserver() as x:
+                 "layout": layout, "valgrind": valgrind, "repeat": repeat}
+    wine = Wine() if program.endswith(".exe") else contextlib.nullcontext()
+    with Xserver() as x, wine as prefix:
         game = None
         try:
             if scenario == "valgrind":
@@ -246,7 +289,7 @@ def main():
                             window_deadline=120.0)
                 arguments = []
             else:
-                game = Game(x, program)
+                game = Game(x, program, wine=prefix, window_deadline=30.0 if prefix else DEADLINE)
             scenarios[scenario](game, *arguments)
         except Failure as failure:
             print(f"FAILED {scenario}: {failure}", file=sys.stderr)

@@ -2,14 +2,20 @@
 """The built program under Xvfb at display scales other than 100 %.
 
 Usage: scales.py PROGRAM SCENARIO, where SCENARIO is
-  150  at 150 % (QT_SCALE_FACTOR=1.5) the client area is 860 × 633 device
+  150  at 150 % (QT_SCALE_FACTOR=1.5; for morvane.exe under Wine, which
+       scales nothing itself, MORVANE_TEST_DPI=144, the dots per inch the
+       Windows program then draws at) the client area is 860 × 633 device
        pixels; a piece dropped with Space lies on the floor in cells of 30
        pixels, 29 of colour and a 1-pixel black outline; the well's frame is a
        line of 1 pixel on both sides; no pixel of the well is a blend;
   bad  below 100 % (0.5) the program says so in one line and ends with status
        1; at 400 % it opens its window and Esc ends it with status 0.
+
+A PROGRAM ending in .exe runs under Wine in a prefix of its own
+(MORVANE_WINE_BASE copied).
 """
 
+import contextlib
 import math
 import os
 import subprocess
@@ -17,7 +23,7 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import CAPTION, Failure, Shot, Xserver, check, poll  # noqa: E402
+from harness import CAPTION, Failure, Game, Shot, Wine, Xserver, check, poll  # noqa: E402
 
 RATIO = 1.5
 
@@ -46,14 +52,15 @@ def cells(shot):
     return found
 
 
-def at150(x, program):
-    env = dict(x.env, QT_SCALE_FACTOR=str(RATIO))
-    process = subprocess.Popen([program], env=env)
+def at150(x, program, wine=None):
+    if wine is None:
+        env = dict(x.env, QT_SCALE_FACTOR=str(RATIO))
+    else:
+        env = dict(x.env, MORVANE_TEST_DPI=str(round(96 * RATIO)))
+    game = Game(x, program, env=env, wine=wine, size=(860, 633),
+                window_deadline=30.0 if wine else 10.0)
+    process, window = game.process, game.window
     try:
-        window = poll("the window titled " + CAPTION, lambda: x.find(CAPTION))
-        x.xdotool("windowfocus", "--sync", window)
-        shot = Shot(x.screenshot(window))
-        check((shot.width, shot.height) == (860, 633), f"client area {shot.width}×{shot.height}")
         poll("a piece of four squares in the well",
              lambda: len(cells(Shot(x.screenshot(window)))) == 4)
         x.xdotool("key", "space")
@@ -79,9 +86,7 @@ def at150(x, program):
         poll("the program to end after Esc", lambda: process.poll() is not None, deadline=5.0)
         check(process.returncode == 0, f"Esc ended with status {process.returncode}")
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+        game.close()
     print(f"150 %: 860 × 633, cells of 30 pixels, 1-pixel lines, {len(colours)} colours")
 
 
@@ -109,8 +114,13 @@ def bad(x, program):
 def main():
     program, scenario = sys.argv[1], sys.argv[2]
     try:
-        with Xserver() as x:
-            {"150": at150, "bad": bad}[scenario](x, program)
+        if program.endswith(".exe"):
+            check(scenario == "150", f"no scenario {scenario} for the Windows program")
+            with Xserver() as x, Wine() as wine:
+                at150(x, program, wine)
+        else:
+            with Xserver() as x:
+                {"150": at150, "bad": bad}[scenario](x, program)
     except Failure as failure:
         print(f"FAILED scales {scenario}: {failure}", file=sys.stderr)
         return 1

@@ -1,0 +1,213 @@
+#!/usr/bin/env python3
+"""morvane.exe under Wine, in an Xvfb and a Wine prefix of its own (the base
+prefix MORVANE_WINE_BASE copied), for what only the Windows program has: its
+window's frame and styles as Windows sees them, the input method's key, and
+its command line. The play itself is play.py's and scales.py's, run on the
+same program.
+
+Usage: windows.py PROGRAM PROBE SCENARIO [ARGUMENT], where PROBE is the test
+helper probe.exe and SCENARIO is
+  window      the client area is 573 × 422, the frame centred on the work
+              area, the caption 「モルヴェイン」 (to Windows and on X), a
+              minimize box, no maximize box, no sizing border; the X window
+              has an icon and allows neither maximizing nor resizing;
+  processkey  WM_KEYDOWN with 229, as an input method sends for the space bar,
+              drops the piece to the floor;
+  minimize    the settled blocks show again, unchanged, after minimize and
+              restore (Wine without a window manager keeps the X window
+              mapped while minimized: the window's state is read in Wine);
+  commandline K  --help (and /?) print the usage with the Windows key names
+              of the file K, --version the version, a bad argument one line and
+              status 2; without a display the program says in one line that it
+              cannot open its window and ends with status 1.
+
+Wine does not notice an X client destroying its window, so play.py's destroy
+scenario has no counterpart here. Every wait polls with a deadline.
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import (CAPTION, ROWS, TICK, Failure, Game, Wine, Xserver, check,  # noqa: E402
+                     lowest, poll, shifted)
+
+TRY = "; try 'morvane --help'"
+
+
+def probe(game, wine, *arguments):
+    done = subprocess.run(wine.command(game.probe, *arguments), env=wine.env(game.x.env),
+                          capture_output=True, timeout=60)
+    check(done.returncode == 0,
+          f"probe {' '.join(arguments)}: status {done.returncode}, {done.stderr.decode()!r}")
+    return done.stdout.decode()
+
+
+def facts(game, wine):
+    found = {}
+    for line in probe(game, wine, "window").splitlines():
+        name, _, values = line.strip().partition(" ")
+        found[name] = values
+    return found
+
+
+def numbers(text):
+    return [int(n) for n in text.split()]
+
+
+def four_cells(game):
+    return poll("a piece of four squares in the well",
+                lambda: (lambda cells: cells if len(cells) == 4 else None)(game.shot().cells()))
+
+
+def window(game, wine):
+    got = facts(game, wine)
+    check(numbers(got["client"]) == [0, 0, 573, 422], f"client rectangle {got['client']}")
+    left, top, right, bottom = numbers(got["frame"])
+    wl, wt, wr, wb = numbers(got["work"])
+    # Centred to the pixel: the halves of what is left over differ by one at most.
+    check(abs((left - wl) - (wr - right)) <= 1 and abs((top - wt) - (wb - bottom)) <= 1,
+          f"frame {got['frame']} not centred on the work area {got['work']}")
+    ox, oy = numbers(got["origin"])
+    check(left <= ox and ox + 573 <= right and top < oy and oy + 422 <= bottom,
+          f"client at {got['origin']} outside the frame {got['frame']}")
+    check(got["caption"] == CAPTION, f"caption {got['caption']!r}")
+    check((got["minimizebox"], got["maximizebox"], got["sizable"]) == ("1", "0", "0"),
+          f"minimize box {got['minimizebox']}, maximize box {got['maximizebox']}, "
+          f"sizing border {got['sizable']}")
+
+    # What a window manager is told: the title, the icon (the program's own,
+    # from its resources) and the functions offered.
+    _, title = game.x.run("xprop", "-id", game.window, "-notype", "_NET_WM_NAME")
+    check(f'"{CAPTION}"' in title, f"_NET_WM_NAME {title.strip()!r}")
+    _, icon = game.x.run("xprop", "-id", game.window, "-notype", "_NET_WM_ICON")
+    check("Icon (" in icon, "no _NET_WM_ICON")
+    _, motif = game.x.run("xprop", "-id", game.window, "-notype", "_MOTIF_WM_HINTS")
+    fields = [int(v, 0) for v in motif.split("=")[1].split(",")] if "=" in motif else []
+    check(len(fields) >= 2 and fields[0] & 1, f"_MOTIF_WM_HINTS {motif.strip()!r}")
+    functions = fields[1]
+    resize, minimize, maximize, close = 2, 8, 16, 32
+    check(functions & minimize and functions & close and not functions & (resize | maximize),
+          f"the window manager may {functions:#x} (_MOTIF_WM_HINTS functions)")
+    game.key("Escape")
+    poll("the program to end after Esc", game.ended, deadline=5.0)
+    check(game.process.returncode == 0, f"Esc ended with status {game.process.returncode}")
+    print(f"client 573 × 422 at {ox}, {oy} in a frame {got['frame']} centred on {got['work']}; "
+          f"minimize box only; window manager functions {functions:#x}")
+
+
+def processkey(game, wine):
+    before = four_cells(game)
+    floor = shifted(before, ROWS - 1 - lowest(before))
+    sent = time.monotonic()
+    probe(game, wine, "key", "229")
+
+    def dropped():
+        low = frozenset(cell for cell in game.shot().cells() if cell[1] >= ROWS - 4)
+        return low == floor
+    poll("the piece on the floor after 229", dropped, deadline=5.0)
+    took = time.monotonic() - sent
+    # Falling by itself it would take a tick a row.
+    rows = ROWS - 1 - lowest(before)
+    check(took < (rows - 4) * TICK, f"{took:.2f} s to the floor, as fast as falling {rows} rows")
+    game.key("Escape")
+    poll("the program to end after Esc", game.ended, deadline=5.0)
+    check(game.process.returncode == 0, f"Esc ended with status {game.process.returncode}")
+    print(f"229 dropped the piece {rows} rows to the floor in {took:.2f} s")
+
+
+def minimize(game, wine):
+    # A piece dropped to the floor: a settled block the game does not redraw
+    # by itself.
+    before = four_cells(game)
+    game.key("space")
+    floor = shifted(before, ROWS - 1 - lowest(before))
+    poll("the piece on the floor", lambda: floor <= game.shot().cells())
+    probe(game, wine, "minimize")
+    poll("the window to be minimized", lambda: facts(game, wine)["iconic"] == "1")
+    probe(game, wine, "restore")
+    poll("the window to be restored", lambda: facts(game, wine)["iconic"] == "0")
+    shot = poll("the settled piece after restore",
+                lambda: (lambda s: s if floor <= s.cells() else None)(game.shot()))
+    low = frozenset(cell for cell in shot.cells() if cell[1] >= ROWS - 4)
+    check(low == floor, f"after restore the floor holds {sorted(low)}, not {sorted(floor)}")
+    game.focus(game.window)
+    game.key("Escape")
+    poll("the program to end after Esc", game.ended, deadline=5.0)
+    check(game.process.returncode == 0, f"Esc ended with status {game.process.returncode}")
+    print("the settled piece showed again after minimize and restore")
+
+
+def commandline(x, wine, program, keys):
+    def run(arguments, env):
+        done = subprocess.run(wine.command(program, *arguments), env=wine.env(env),
+                              capture_output=True, timeout=60, cwd="/")
+        return done.returncode, done.stdout.decode(), done.stderr.decode()
+
+    usage_end = "\nKeys:\n" + keys
+    # (arguments, status, stdout or None, stderr)
+    cases = [
+        (["--version"], 0, "morvane 1.0.0\n", ""),
+        (["--help"], 0, None, ""),
+        (["/?"], 0, None, ""),
+        (["--fast"], 2, "", "morvane: unknown option '--fast'" + TRY + "\n"),
+        (["-platform", "xcb"], 2, "", "morvane: unknown option '-platform'" + TRY + "\n"),
+        (["level9"], 2, "", "morvane: unexpected argument 'level9'" + TRY + "\n"),
+    ]
+    for arguments, status, out, err in cases:
+        got_status, got_out, got_err = run(arguments, x.env)
+        what = " ".join(arguments)
+        check(got_status == status, f"{what}: status {got_status}, stderr {got_err!r}")
+        check(got_err == err, f"{what}: stderr {got_err!r}")
+        if out is None:
+            check(got_out.startswith("Usage: morvane [--help] [--version]\n"),
+                  f"{what}: {got_out!r}")
+            check(got_out.endswith(usage_end), f"{what}: the keys differ from {keys!r}")
+        else:
+            check(got_out == out, f"{what}: stdout {got_out!r}")
+    print("--help, /?, --version and bad arguments answered")
+
+
+def nodisplay(wine, program):
+    # A prefix of its own: one first started without a display keeps windowed
+    # programs from starting later.
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    done = subprocess.run(wine.command(program), env=wine.env(env), capture_output=True,
+                          timeout=60, cwd="/")
+    err = done.stderr.decode()
+    check(done.returncode == 1, f"without a display status {done.returncode}, stderr {err!r}")
+    check(err.startswith("morvane: cannot open its window") and err.count("\n") == 1
+          and err.endswith("\n"), f"without a display stderr {err!r}")
+    print(f"without a display: {err.strip()!r}, status 1")
+
+
+def main():
+    program, helper, scenario, arguments = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+    try:
+        if scenario == "commandline":
+            keys = open(arguments[0], encoding="utf-8").read()
+            with Xserver() as x, Wine() as wine:
+                commandline(x, wine, program, keys)
+            with Wine() as wine:
+                nodisplay(wine, program)
+        else:
+            with Xserver() as x, Wine() as wine:
+                game = Game(x, program, wine=wine, window_deadline=30.0)
+                game.probe = helper
+                try:
+                    {"window": window, "processkey": processkey, "minimize": minimize}[scenario](
+                        game, wine)
+                finally:
+                    game.close()
+    except Failure as failure:
+        print(f"FAILED {scenario}: {failure}", file=sys.stderr)
+        return 1
+    print(f"passed {scenario}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

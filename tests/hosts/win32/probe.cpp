@@ -1,0 +1,75 @@
+// A helper of the Windows end-to-end tests, run under Wine in the game's own
+// prefix beside it: it reads what the X server cannot tell of the game's
+// window (its frame, styles, whether it is minimized, and the work area it is
+// centred on) and
+// acts on it as the system would (a key from an input method, minimize and
+// restore).
+//
+// Usage: probe window        prints the window's facts, one "name values" a line
+//        probe key CODE      posts WM_KEYDOWN with the virtual-key code CODE
+//        probe minimize      minimizes the window
+//        probe restore       restores it
+// Ends with status 3 where no window of the game is found, 2 on bad usage.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void print(const char* name, const RECT& r) {
+  std::printf("%s %ld %ld %ld %ld\n", name, r.left, r.top, r.right, r.bottom);
+}
+
+std::string utf8(const wchar_t* text) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), length, nullptr, nullptr);
+  bytes.resize(std::strlen(bytes.c_str()));
+  return bytes;
+}
+
+int facts(HWND window) {
+  RECT frame{}, client{};
+  GetWindowRect(window, &frame);
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  MONITORINFO screen{};
+  screen.cbSize = sizeof screen;
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &screen);
+  wchar_t caption[64] = {};
+  GetWindowTextW(window, caption, 64);
+  const auto style = static_cast<unsigned long>(GetWindowLongPtrW(window, GWL_STYLE));
+  print("frame", frame);
+  print("client", client);
+  std::printf("origin %ld %ld\n", origin.x, origin.y);
+  print("work", screen.rcWork);
+  std::printf("caption %s\n", utf8(caption).c_str());
+  std::printf("minimizebox %d\nmaximizebox %d\nsizable %d\n", (style & WS_MINIMIZEBOX) != 0,
+              (style & WS_MAXIMIZEBOX) != 0, (style & WS_THICKFRAME) != 0);
+  std::printf("iconic %d\n", IsIconic(window) != 0);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const HWND window = FindWindowW(L"Formmain", L"\u30e2\u30eb\u30f4\u30a7\u30a4\u30f3");
+  if (window == nullptr) {
+    std::fprintf(stderr, "probe: no window of the game\n");
+    return 3;
+  }
+  const std::string what = argv[1];
+  if (what == "window") return facts(window);
+  if (what == "key" && argc == 3) {
+    const auto code = static_cast<WPARAM>(std::strtoul(argv[2], nullptr, 10));
+    return PostMessageW(window, WM_KEYDOWN, code, 1) ? 0 : 1;
+  }
+  if (what == "minimize") return ShowWindow(window, SW_MINIMIZE) >= 0 ? 0 : 1;
+  if (what == "restore") return ShowWindow(window, SW_RESTORE) >= 0 ? 0 : 1;
+  return 2;
+}
