@@ -296,11 +296,12 @@ void Win32Host::matchdpi(unsigned dpi) {
   f.shownbitmap = composed;
 
   f.release();
-  // In pixels, as the Qt window has them: 18 points at 96 dots per inch for
-  // the score, 12 pixels for the help, so that the texts fit their boxes.
+  // In pixels at 96 dots per inch, scaled as the window is: the texts fit
+  // their boxes as the Qt window's do.
   f.label2 =
-      makefont(f.face, static_cast<int>(std::lround(layout::Label2points * 96 / 72 * ratio_)));
-  f.label6 = makefont(f.face, static_cast<int>(std::lround(12 * ratio_)));
+      makefont(f.face, static_cast<int>(std::lround(pointpixels(layout::Label2points) * ratio_)));
+  f.label6 =
+      makefont(f.face, static_cast<int>(std::lround(pointpixels(layout::Label6points) * ratio_)));
 
   RECT frame = outside(width, height, dpi);
   SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
