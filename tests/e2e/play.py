@@ -133,6 +133,18 @@ def play(game):
           f"frozen {frozen_for:.1f} s by P; Esc ended it in {took * 1000:.0f} ms")
 
 
+def area_of(x, window, within):
+    """The rectangle (left, top, right, bottom; right and bottom excluded) of
+    the window `window` in the coordinates of the window `within`."""
+    def geometry(of):
+        _, out = x.run("xdotool", "getwindowgeometry", "--shell", of)
+        fields = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(fields["X"]), int(fields["Y"]), int(fields["WIDTH"]), int(fields["HEIGHT"])
+    bx, by, bw, bh = geometry(window)
+    wx, wy, _, _ = geometry(within)
+    return bx - wx, by - wy, bx - wx + bw, by - wy + bh
+
+
 def gameover(game):
     box = None
     for drops in range(1, 201):
@@ -155,10 +167,22 @@ def gameover(game):
 
     # The box holds the game: once the picture behind it has settled, nothing
     # of the game moves for 2 s. A tick handled behind the box would lock the
-    # piece that ended the game once more and open a second box.
+    # piece that ended the game once more and open a second box. The box may
+    # lie over the window, and its own pixels are no part of the game's.
+    left, top, right, bottom = area_of(game.x, box, game.window)
+
+    def behind():
+        shot, rows = game.shot(), []
+        for y in range(shot.height):
+            row = shot.rgb[y * shot.width * 3:(y + 1) * shot.width * 3]
+            if top <= y < bottom:
+                row = row[:max(0, left) * 3] + row[max(0, min(shot.width, right)) * 3:]
+            rows.append(row)
+        return b"".join(rows)
+
     def settled():
-        first = game.shot().rgb
-        return first if game.shot().rgb == first else None
+        first = behind()
+        return first if behind() == first else None
     held = poll("the picture behind the box to settle", settled)
     watch_end = time.monotonic() + 8 * TICK
     while time.monotonic() < watch_end:
@@ -166,7 +190,7 @@ def gameover(game):
         # it never sees two unless a second opened.
         _, boxes = game.x.run("xdotool", "search", "--onlyvisible", "--name", "^Morvane$")
         check(len(boxes.split()) <= 1, f"{len(boxes.split())} boxes titled Morvane")
-        check(game.shot().rgb == held, "the well changed while the box was open")
+        check(behind() == held, "the window changed while the box was open")
         check(not game.ended(), "the program ended before the box was dismissed")
 
     game.focus(box)
