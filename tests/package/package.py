@@ -136,6 +136,20 @@ def unpacked(out, version, keys_file):
 
         man = gzip.open(os.path.join(share, "man", "man6", "morvane.6.gz")).read().decode()
         check(".SH KEYS\n.nf\n" + keys + ".fi\n" in man, "the manual lacks the keys")
+        # Read as man reads it in the POSIX locale (ASCII, where the katakana
+        # cannot show: words say where they do) and in a UTF-8 one, without a
+        # warning from groff in either.
+        page = os.path.join(share, "man", "man6", "morvane.6.gz")
+        for locale, shown in (("C", "captioned with the game's name in katakana (shown where"
+                                    " the manual is read in a UTF-8 locale"),
+                              ("C.UTF-8", f"captioned \u201c{CAPTION}\u201d:")):
+            done = subprocess.run(["man", "--warnings", "-l", page], capture_output=True, timeout=60,
+                                  env={**os.environ, "LC_ALL": locale, "MANWIDTH": "1000"})
+            text = done.stdout.decode(errors="replace")
+            print(f"man -l in {locale}: status {done.returncode}, {len(text)} characters")
+            check(done.returncode == 0 and not done.stderr,
+                  f"man -l in {locale}: status {done.returncode}, {done.stderr.decode()!r}")
+            check(shown in text, f"man -l in {locale} does not show {shown!r}")
 
         program = os.path.join(root, "usr", "games", "morvane")
         status, text = run(program, "--version", cwd="/")
