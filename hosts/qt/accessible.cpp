@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -65,6 +66,10 @@ QAccessibleInterface* factory(const QString& classname, QObject* object) {
   return nullptr;
 }
 
+// Notifications kept after they were shown: enough for a screen reader some
+// messages behind.
+constexpr qsizetype kept = 4;
+
 }  // namespace
 
 void installaccessible() {
@@ -75,22 +80,19 @@ void installaccessible() {
   (void)done;
 }
 
-QWidget* makeannouncer(QWidget* window) {
-  auto* made = new QWidget(window);
-  made->setObjectName(QStringLiteral("Announcer"));
-  made->setGeometry(0, 0, 0, 0);
-  made->setFocusPolicy(Qt::NoFocus);
-  made->setAttribute(Qt::WA_TransparentForMouseEvents);
-  return made;
-}
-
-void announce(QWidget* announcer, const QString& text) {
+void announce(QWidget* window, const QString& text) {
   if (!QAccessible::isActive()) return;
-  // The name change alone is spoken only for the focused object; a
-  // notification shown is spoken whatever has the focus.
-  announcer->setAccessibleName(text);
-  QAccessibleEvent shown(announcer, QAccessible::ObjectShow);
-  QAccessible::updateAccessibility(&shown);
+  // Named before it is shown: the screen reader asks for it as it shows.
+  auto* note = new QWidget(window);
+  note->setObjectName(QStringLiteral("Announcer"));
+  note->setAccessibleName(text);
+  note->setGeometry(0, 0, 0, 0);
+  note->setFocusPolicy(Qt::NoFocus);
+  note->setAttribute(Qt::WA_TransparentForMouseEvents);
+  note->show();
+  const QList<QWidget*> notes =
+      window->findChildren<QWidget*>(QStringLiteral("Announcer"), Qt::FindDirectChildrenOnly);
+  for (qsizetype i = 0; i + kept < notes.size(); ++i) delete notes[i];
 }
 
 }  // namespace morvane

@@ -3,9 +3,9 @@
 //
 // The window is a frame named by its caption, the well (the widget Shape1 that
 // frames it) an image with a short name and a one-line description, the two
-// labels static text named by their texts, and the announcer, a child without
-// size, the object whose name carries each announcement. All of it is made
-// only when an assistive technology asks for it.
+// labels static text named by their texts, and each announcement a
+// notification. All of it is made only when an assistive technology asks for
+// it.
 #pragma once
 
 class QString;
@@ -17,12 +17,13 @@ namespace morvane {
 // made, so that no part is asked for before it can be told apart.
 void installaccessible();
 
-// The announcer: a child of `window` without size, named "Announcer".
-QWidget* makeannouncer(QWidget* window);
-
 // Tells a screen reader `text`; nothing while no assistive technology
-// listens. Qt 6.4 has no announcement event (a polite one arrived in 6.8): a
-// notification renamed and shown again is what a screen reader speaks.
-void announce(QWidget* announcer, const QString& text);
+// listens. Qt 6.4 has no announcement event (6.8 brought one, with a polite
+// kind, which would take this function's place): what a screen reader speaks
+// here is a notification shown. Each message is a notification of its own,
+// a child of `window` without size named "Announcer", so that a screen
+// reader that reads a name late still reads its own message; the last few
+// are kept for it to read, older ones deleted.
+void announce(QWidget* window, const QString& text);
 
 }  // namespace morvane

@@ -128,8 +128,6 @@ Window::Window() : timer_(new QTimer(this)) {
   label2_ =
       label(this, "Label2", layout::Label2, layout::Label2text, score, layout::Label2designtext);
 
-  announcer_ = makeannouncer(this);
-
   timer_->setObjectName(QStringLiteral("Timer1"));
   timer_->setTimerType(Qt::PreciseTimer);
   timer_->setInterval(layout::Timer1interval);
@@ -204,7 +202,7 @@ void Window::setlabel(Label which, const QString& text) {
   (which == Label::Label2 ? label2_ : label6_)->setText(text);
 }
 
-void Window::announce(const QString& text) { morvane::announce(announcer_, text); }
+void Window::announce(const QString& text) { morvane::announce(this, text); }
 
 void Window::setVisible(bool visible) {
   if (visible && !loaded_) {

@@ -98,7 +98,6 @@ class Window final : public QWidget {
   QTimer* timer_ = nullptr;
   QLabel* label2_ = nullptr;
   QLabel* label6_ = nullptr;
-  QWidget* announcer_ = nullptr;
   bool loaded_ = false;
   bool iconset_ = false;
   bool watching_ = false;

@@ -17,35 +17,11 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from assistive import Accessibility, Tree, describe, insession  # noqa: E402
+from assistive import Accessibility, Announcements, Tree, describe, insession, squeezed  # noqa: E402
 from harness import CAPTION, Game, Xserver, check, poll  # noqa: E402
 
 HELP = "移動:カーソルキー\n下まで落とす:SPACE\n新規ゲーム:N\nポーズ:P\n終了:ESC"
 SCORE = re.compile(r"^SCORE : -?\d+$")
-
-
-def squeezed(text):
-    return re.sub(" +", " ", text)
-
-
-class Announcements:
-    """What the program's notification was shown with, in order."""
-
-    def __init__(self, tree):
-        self.tree = tree
-        self.said = []
-
-    def update(self):
-        self.tree.pump()
-        self.said = [e.name for e in self.tree.events
-                     if e.role == "notification" and e.type == "object:state-changed:showing"
-                     and e.detail == 1]
-        return self.said
-
-    def next(self, what, after):
-        """Waits for an announcement past the first `after` ones; returns it."""
-        self.tree.poll(what, lambda: len(self.update()) > after)
-        return self.said[after]
 
 
 def run(tree, game):

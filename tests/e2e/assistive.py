@@ -7,8 +7,13 @@ so that every bus it starts ends with it.
 """
 
 import os
+import re
+import shutil
 import subprocess
 import sys
+import tempfile
+import threading
+import tty
 
 from harness import Failure, check, poll
 
@@ -28,19 +33,37 @@ def insession():
 
 class Accessibility:
     """The accessibility bus of this session, launched at once, for the X
-    server `x`."""
+    server `x`. With `always_on` Qt's bridge is on without a screen reader;
+    without it, it waits for one to say it listens, as on a desktop."""
 
-    def __init__(self, x):
+    def __init__(self, x, always_on=True):
         self.x = x
+        self.always_on = always_on
 
     def __enter__(self):
         self.launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"], env=self.x.env,
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         poll("the accessibility bus", self.address)
         # The program and every client find the bus through the session.
-        self.x.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        self.x.env["NO_AT_BRIDGE"] = "0"
+        if self.always_on:
+            self.x.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self.x.env.pop("NO_AT_BRIDGE", None)
         return self
+
+    def bus(self):
+        done = subprocess.run(["dbus-send", "--session", "--print-reply=literal",
+                               "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                              capture_output=True, text=True, env=self.x.env, timeout=10)
+        check(done.returncode == 0, "no address of the accessibility bus")
+        return done.stdout.strip()
+
+    def registered(self):
+        """The events some client of the accessibility bus listens for."""
+        done = subprocess.run(["dbus-send", "--bus=" + self.bus(), "--print-reply",
+                               "--dest=org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                               "org.a11y.atspi.Registry.GetRegisteredEvents"],
+                              capture_output=True, text=True, env=self.x.env, timeout=10)
+        return done.stdout if done.returncode == 0 else ""
 
     def address(self):
         # Asked of the session bus itself: asking org.a11y.Bus would start a
@@ -53,6 +76,80 @@ class Accessibility:
 
     def __exit__(self, *exc):
         stop(self.launcher)
+
+
+class Orca:
+    """Debian's screen reader Orca, headless, in the session of `bus` (an
+    Accessibility): a home of its own, its settings in memory. Its debug file
+    is a terminal read as it is written: Python writes a file line by line
+    only to a terminal, in blocks otherwise. Ready once it listens for windows
+    being activated; stopped with TERM, then KILL."""
+
+    SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'")
+
+    def __init__(self, bus):
+        self.bus = bus
+
+    def __enter__(self):
+        self.home = tempfile.mkdtemp(prefix="morvane-orca-")
+        env = dict(self.bus.x.env, HOME=self.home, GSETTINGS_BACKEND="memory",
+                   XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                   XDG_DATA_HOME=os.path.join(self.home, "data"),
+                   XDG_CACHE_HOME=os.path.join(self.home, "cache"))
+        self.master, slave = os.openpty()
+        tty.setraw(slave)
+        self.text = bytearray()
+        self.lock = threading.Lock()
+        self.reader = threading.Thread(target=self.read, daemon=True)
+        self.reader.start()
+        self.process = subprocess.Popen(["orca", "--debug-file", os.ttyname(slave)], env=env,
+                                        stdin=subprocess.DEVNULL, stdout=slave,
+                                        stderr=subprocess.STDOUT)
+        os.close(slave)
+        poll("Orca to listen", lambda: self.process.poll() is not None
+             or "Window:Activate" in self.bus.registered(), deadline=60.0)
+        check(self.process.poll() is None, f"Orca ended at start: {self.tail()}")
+        return self
+
+    def read(self):
+        while True:
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:  # the terminal's last writer has gone
+                return
+            if not chunk:
+                return
+            with self.lock:
+                self.text += chunk
+
+    def tail(self):
+        with self.lock:
+            return bytes(self.text[-2000:]).decode(errors="replace")
+
+    def said(self):
+        """Every utterance so far, in order."""
+        with self.lock:
+            text = bytes(self.text).decode(errors="replace")
+        return self.SPEECH.findall(text)
+
+    def waitfor(self, what, pattern, after=0, deadline=15.0):
+        """Waits for an utterance past the first `after` that matches
+        `pattern`; returns its index."""
+        def found():
+            for i, utterance in enumerate(self.said()[after:], after):
+                if re.search(pattern, utterance):
+                    return i + 1
+            return 0
+        try:
+            return poll(f"Orca to say {what}", found, deadline=deadline) - 1
+        except Failure as failure:
+            raise Failure(f"{failure}; it said {self.said()[after:]!r}") from None
+
+    def __exit__(self, *exc):
+        stop(self.process)
+        self.reader.join(timeout=5)
+        os.close(self.master)
+        shutil.rmtree(self.home, ignore_errors=True)
 
 
 def stop(process, grace=5.0):
@@ -141,6 +238,30 @@ class Tree:
         return None
 
 
+def squeezed(text):
+    return re.sub(" +", " ", text)
+
+
+class Announcements:
+    """What the program's notification was shown with, in order."""
+
+    def __init__(self, tree):
+        self.tree = tree
+        self.said = []
+
+    def update(self):
+        self.tree.pump()
+        self.said = [e.name for e in self.tree.events
+                     if e.role == "notification" and e.type == "object:state-changed:showing"
+                     and e.detail == 1]
+        return self.said
+
+    def next(self, what, after):
+        """Waits for an announcement past the first `after` ones; returns it."""
+        self.tree.poll(what, lambda: len(self.update()) > after)
+        return self.said[after]
+
+
 def describe(node, depth=0):
     """The tree under `node` as indented lines of role and name, for messages."""
     lines = ["  " * depth + f"{node.getRoleName()} {node.name!r}"]
@@ -151,4 +272,5 @@ def describe(node, depth=0):
     return lines
 
 
-__all__ = ["Accessibility", "Failure", "Tree", "check", "describe", "insession", "stop"]
+__all__ = ["Accessibility", "Announcements", "Failure", "Orca", "Tree", "check", "describe",
+           "insession", "squeezed", "stop"]
