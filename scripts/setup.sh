@@ -15,6 +15,9 @@ test_packages=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils imagemagic
 # Keyboard layouts under Xvfb; a headless Wayland compositor, its keys and
 # pictures; weston, whose windows carry the title bar Qt draws.
 test_packages+=(x11-xkb-utils sway wtype grim weston)
+# dbus-launch, which libdbus would start for a program given no session bus:
+# the test that the game starts none needs it there to catch it.
+test_packages+=(dbus-x11)
 # clang for its build of everything; the Windows cross-build and Wine to run its tests.
 test_packages+=(clang g++-mingw-w64-x86-64-posix wine64 googletest)
 # The sanitizer build and the fuzzer (clang, its libFuzzer and sanitizer

@@ -12,6 +12,10 @@
 
 #include "hosts/qt/platform.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace morvane {
 namespace {
 
@@ -64,9 +68,27 @@ void passonheldmessages() {
   held.clear();
 }
 
+// Where no session bus is given, libdbus (which Qt loads) would start one of
+// its own under X11: a dbus-launch and a dbus-daemon that outlive the game,
+// and a file under $HOME. The game needs no bus but the session's: where none
+// is given nor at its usual place in the runtime folder, it starts none.
+void nosessionbus() {
+#ifndef _WIN32
+  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return;
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  struct stat bus {};
+  if (!runtime.isEmpty() && stat((runtime + "/bus").constData(), &bus) == 0 &&
+      S_ISSOCK(bus.st_mode)) {
+    return;
+  }
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<QApplication> startqt(int& argc, char** argv) {
+  nosessionbus();
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   Session session;
   session.qpaplatform = qgetenv("QT_QPA_PLATFORM").toStdString();

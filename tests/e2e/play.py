@@ -16,6 +16,8 @@ Usage: play.py PROGRAM SCENARIO [ARGUMENT], where SCENARIO is
             it does;
   layout L  under the keyboard layout L (ru, gr: no Latin letters), the keys
             at the places of P and N pause and start a new game;
+  traces    started without a session bus and with an empty home, it plays
+            to GAME OVER and leaves no process running and no file in the home;
   valgrind S  the program under valgrind with the suppression file S: moves,
             drops, pause, N, hard drops to GAME OVER, Return; it ends with
             status 0 only if valgrind saw no error and no definite leak.
@@ -29,7 +31,10 @@ fixed sleep being long enough.
 
 import contextlib
 import os
+import shutil
+import signal
 import sys
+import tempfile
 import time
 
 # The harness is imported from the source tree: leave no byte code there.
@@ -288,6 +293,28 @@ def layout(game, name):
           f"the well")
 
 
+def traces(game, home, marker):
+    """Started without a session bus and with a home of its own, the program
+    plays to GAME OVER and ends leaving no process and no file behind."""
+    gameover(game)
+    left = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/environ", "rb") as environ:
+                if marker in environ.read().split(b"\0"):
+                    with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+                        left.append(cmdline.read().replace(b"\0", b" ").decode().strip())
+                    # Found, and ended here: a failed run leaves nothing either.
+                    os.kill(int(pid), signal.SIGTERM)
+        except OSError:
+            pass  # gone meanwhile, or another user's
+    check(not left, f"processes left running: {left}")
+    made = [os.path.relpath(os.path.join(root, name), home)
+            for root, dirs, files in os.walk(home) for name in dirs + files]
+    check(not made, f"written under $HOME: {made}")
+    print("no process left running, nothing written under $HOME")
+
+
 def valgrind_command(program, suppressions):
     """valgrind around the program: every error and every definite leak makes
     its status 99; the two reports of the libraries are suppressed."""
@@ -299,7 +326,7 @@ def valgrind_command(program, suppressions):
 def main():
     program, scenario, arguments = sys.argv[1], sys.argv[2], sys.argv[3:]
     scenarios = {"play": play, "gameover": gameover, "close": close, "destroy": destroy,
-                 "layout": layout, "valgrind": valgrind, "repeat": repeat}
+                 "layout": layout, "valgrind": valgrind, "repeat": repeat, "traces": traces}
     wine = Wine() if program.endswith(".exe") else contextlib.nullcontext()
     with Xserver() as x, wine as prefix:
         game = None
@@ -312,6 +339,15 @@ def main():
                 game = Game(x, *valgrind_command(program, arguments[0]), env=env,
                             window_deadline=120.0)
                 arguments = []
+            elif scenario == "traces":
+                # Every process started from the program's environment carries
+                # the marker, also one that leaves the program's process group.
+                home = tempfile.mkdtemp(prefix="morvane-home-")
+                marker = f"MORVANE_TRACE={os.getpid()}".encode()
+                env = {k: v for k, v in x.env.items() if k != "DBUS_SESSION_BUS_ADDRESS"}
+                env.update(HOME=home, MORVANE_TRACE=str(os.getpid()))
+                game = Game(x, program, env=env)
+                arguments = [home, marker]
             else:
                 game = Game(x, program, wine=prefix, window_deadline=30.0 if prefix else DEADLINE)
             scenarios[scenario](game, *arguments)
@@ -321,6 +357,8 @@ def main():
         finally:
             if game:
                 game.close()
+            if scenario == "traces":
+                shutil.rmtree(home, ignore_errors=True)
     print(f"passed {scenario}")
     return 0
 
