@@ -1,5 +1,9 @@
 #include "hosts/qt/window.h"
 
+#ifdef MORVANE_XCB
+#include <xcb/xcb.h>
+#endif
+
 #include <QByteArray>
 #include <QCloseEvent>
 #include <QEvent>
@@ -25,6 +29,8 @@
 #include <QWindow>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -88,6 +94,29 @@ QIcon icon() {
     made.addPixmap(QPixmap::fromImage(std::move(image)));
   }
   return made;
+}
+
+// Qt gives X11's legacy WM_NAME in the locale's own encoding, which in the
+// POSIX locale cannot hold the caption: window lists and tools that read that
+// property showed it garbled. Given as UTF8_STRING it reads right in any
+// locale; _NET_WM_NAME, which Qt gives in UTF-8 already, stays as it is.
+void nameinutf8(const QWidget& window) {
+#ifdef MORVANE_XCB
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return;
+  static constexpr char utf8[] = "UTF8_STRING";
+  xcb_intern_atom_reply_t* type = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, sizeof utf8 - 1, utf8), nullptr);
+  if (!type) return;
+  const QByteArray title = window.windowTitle().toUtf8();
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                      XCB_ATOM_WM_NAME, type->atom, 8, static_cast<std::uint32_t>(title.size()),
+                      title.constData());
+  std::free(type);
+#else
+  (void)window;
+#endif
 }
 
 }  // namespace
@@ -270,6 +299,8 @@ void Window::showEvent(QShowEvent* event) {
   if (QWindow* handle = windowHandle(); handle && !watching_) {
     watching_ = true;
     handle->installEventFilter(this);
+    // Before the window is mapped: a window manager reads its name then.
+    nameinutf8(*this);
   }
   emit resized();
 }

@@ -18,6 +18,8 @@ Usage: play.py PROGRAM SCENARIO [ARGUMENT], where SCENARIO is
             at the places of P and N pause and start a new game;
   traces    started without a session bus and with an empty home, it plays
             to GAME OVER and leaves no process running and no file in the home;
+  posix     started in the POSIX locale, the window is found by its caption
+            (WM_NAME, as xdotool search --name reads it), and plays;
   valgrind S  the program under valgrind with the suppression file S: moves,
             drops, pause, N, hard drops to GAME OVER, Return; it ends with
             status 0 only if valgrind saw no error and no definite leak.
@@ -40,7 +42,7 @@ import time
 # The harness is imported from the source tree: leave no byte code there.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (DEADLINE, ROWS, TICK, Failure, Game, Wine, X, Xserver,  # noqa: E402
+from harness import (CAPTION, DEADLINE, ROWS, TICK, Failure, Game, Wine, X, Xserver,  # noqa: E402
                      check, lowest, poll, shifted)
 
 def piece_in_view(game):
@@ -315,6 +317,16 @@ def traces(game, home, marker):
     print("no process left running, nothing written under $HOME")
 
 
+def posix(game):
+    """Started in the POSIX locale, the window was found by its caption in
+    WM_NAME, which is what xdotool search --name reads; the game plays."""
+    poll("a piece in the well", lambda: game.shot().cells())
+    game.key("Escape")
+    poll("the program to end after Esc", game.ended, deadline=5.0)
+    check(game.process.returncode == 0, f"Esc ended with status {game.process.returncode}")
+    print(f"in the POSIX locale the window is found by its name {CAPTION}")
+
+
 def valgrind_command(program, suppressions):
     """valgrind around the program: every error and every definite leak makes
     its status 99; the two reports of the libraries are suppressed."""
@@ -326,7 +338,8 @@ def valgrind_command(program, suppressions):
 def main():
     program, scenario, arguments = sys.argv[1], sys.argv[2], sys.argv[3:]
     scenarios = {"play": play, "gameover": gameover, "close": close, "destroy": destroy,
-                 "layout": layout, "valgrind": valgrind, "repeat": repeat, "traces": traces}
+                 "layout": layout, "valgrind": valgrind, "repeat": repeat, "traces": traces,
+                 "posix": posix}
     wine = Wine() if program.endswith(".exe") else contextlib.nullcontext()
     with Xserver() as x, wine as prefix:
         game = None
@@ -348,6 +361,8 @@ def main():
                 env.update(HOME=home, MORVANE_TRACE=str(os.getpid()))
                 game = Game(x, program, env=env)
                 arguments = [home, marker]
+            elif scenario == "posix":
+                game = Game(x, program, env=dict(x.env, LANG="C", LC_ALL="POSIX"))
             else:
                 game = Game(x, program, wine=prefix, window_deadline=30.0 if prefix else DEADLINE)
             scenarios[scenario](game, *arguments)
