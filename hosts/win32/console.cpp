@@ -1,8 +1,8 @@
 #include "hosts/win32/console.h"
 
 #include <windows.h>
-// shellapi.h needs windows.h before it.
-#include <shellapi.h>
+
+#include <cstdlib>
 
 #include "display/layout.h"
 #include "hosts/win32/text.h"
@@ -50,13 +50,13 @@ bool say(DWORD stream, const std::string& text) {
 
 }  // namespace
 
+// The C runtime has split the command line by the rules of wmain's arguments
+// before wWinMain; taking its split keeps shell32 (CommandLineToArgvW), and
+// the three libraries it brings, out of the process.
 std::vector<std::string> commandline() {
-  int count = 0;
-  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> arguments;
-  if (wide == nullptr) return arguments;
-  for (int i = 0; i < count; ++i) arguments.push_back(narrow(wide[i]));
-  LocalFree(wide);
+  if (__wargv == nullptr) return arguments;
+  for (int i = 0; i < __argc; ++i) arguments.push_back(narrow(__wargv[i]));
   return arguments;
 }
 

@@ -338,8 +338,15 @@ void Win32Host::fill(int left, int top, int right, int bottom, Colour colour) {
     std::uint32_t* row = bits_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
     std::fill(row + device.left, row + device.right + 1, value);
   }
-  const RECT touched = rect(device);
-  InvalidateRect(window_, &touched, FALSE);
+  touch(rect(device));
+}
+
+void Win32Host::touch(const RECT& area) { UnionRect(&touched_, &touched_, &area); }
+
+void Win32Host::flush() {
+  if (IsRectEmpty(&touched_)) return;
+  InvalidateRect(window_, &touched_, FALSE);
+  SetRectEmpty(&touched_);
 }
 
 void Win32Host::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
@@ -360,15 +367,14 @@ void Win32Host::repaint() {
   GdiFlush();
   std::fill(bits_, bits_ + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
             0u);
-  InvalidateRect(window_, nullptr, FALSE);
+  touch({0, 0, width_, height_});
 }
 
 void Win32Host::setcaption(Label which, const std::string& text) {
   // DrawText breaks lines at CR LF as the game writes them.
   (which == Label::Label2 ? label2_ : label6_) = widen(text);
-  const RECT area = rect(Devicegrid{ratio_}.box(
-      layout::pixels(which == Label::Label2 ? layout::Label2 : layout::Label6)));
-  InvalidateRect(window_, &area, FALSE);
+  touch(rect(Devicegrid{ratio_}.box(
+      layout::pixels(which == Label::Label2 ? layout::Label2 : layout::Label6))));
 }
 
 bool Win32Host::timerenabled() const { return timer_; }
@@ -399,6 +405,7 @@ DWORD WINAPI Win32Host::timerthread(void* parameter) {
 
 void Win32Host::messagebox(const std::string& text) {
   // What the handler has painted so far shows while the box is open.
+  flush();
   UpdateWindow(window_);
   const std::wstring shown = widen(text);
   const std::wstring title = widen(layout::messagetitle);
@@ -418,6 +425,7 @@ void Win32Host::show(Events& events) {
   events_ = &events;
   loaded_ = true;
   events.load();
+  flush();
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
 }
@@ -448,8 +456,15 @@ void Win32Host::paint(HDC target, const RECT& area) {
   };
   // The shapes as Qt's frames are drawn: on the snapped device grid, the
   // border one line wide on every side.
+  // Only what meets the area is drawn: a tick repaints a few cells of the
+  // well, and text is the dearest thing to draw.
+  const auto meets = [&](const RECT& r) {
+    RECT common;
+    return IntersectRect(&common, &r, &area) != 0;
+  };
   const auto shape = [&](const layout::Rect& place, Colour border, const Colour* inside) {
     const RECT r = rect(grid.box(layout::pixels(place)));
+    if (!meets(r)) return;
     if (inside != nullptr) solid(r, *inside);
     solid({r.left, r.top, r.right, r.top + line}, border);
     solid({r.left, r.bottom - line, r.right, r.bottom}, border);
@@ -463,6 +478,7 @@ void Win32Host::paint(HDC target, const RECT& area) {
   const auto label = [&](const layout::Rect& place, HFONT font, Colour colour,
                          const std::wstring& text) {
     RECT r = rect(grid.box(layout::pixels(place)));
+    if (!meets(r)) return;
     const HGDIOBJ old = SelectObject(f.shown, font);
     SetTextColor(f.shown, colorref(colour));
     DrawTextW(f.shown, text.c_str(), static_cast<int>(text.size()), &r,
@@ -484,7 +500,9 @@ LRESULT CALLBACK Win32Host::windowproc(HWND window, UINT message, WPARAM wparam,
   auto* host = reinterpret_cast<Win32Host*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (host == nullptr || host->window_ == nullptr)
     return DefWindowProcW(window, message, wparam, lparam);
-  return host->handle(message, wparam, lparam);
+  const LRESULT result = host->handle(message, wparam, lparam);
+  host->flush();
+  return result;
 }
 
 LRESULT Win32Host::handle(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -3,11 +3,12 @@
 //
 // The well is painted into a backing bitmap of device pixels, on the grid
 // display/twips.h snaps to the window's display scale; fillrect and drawline
-// write its pixels at once and invalidate what they touched, so that what one
-// handler of the game paints reaches the screen together at the next
-// WM_PAINT. A paint shows the bitmap with the frame of the well, the white
-// help box and the two labels drawn over it, as child controls would be: a
-// wipe of the bitmap leaves them standing. The bitmap lives as long as the
+// write its pixels at once and add what they touched to one rectangle, which
+// is invalidated once when the window's message has been handled, so that
+// what one handler of the game paints reaches the screen together at the next
+// WM_PAINT (under Wine each invalidation is a call to the wineserver). A paint shows the bitmap
+// with the frame of the well, the white help box and the two labels drawn over it, as child
+// controls would be: a wipe of the bitmap leaves them standing. The bitmap lives as long as the
 // window, so its picture survives minimize and restore; a change of display
 // scale (WM_DPICHANGED) makes a new one at the new scale, the old picture
 // carried over.
@@ -84,8 +85,11 @@ class Win32Host final : public Host {
   // The window's size and the backing bitmap for `dpi` dots per inch.
   void matchdpi(unsigned dpi);
   // Paints logical pixels left..right × top..bottom (clipped to the client
-  // area) into the backing bitmap and invalidates them.
+  // area) into the backing bitmap and adds them to the touched rectangle.
   void fill(int left, int top, int right, int bottom, Colour colour);
+  void touch(const RECT& area);
+  // Invalidates the touched rectangle, if any.
+  void flush();
   void paint(HDC target, const RECT& area);
 
   HWND window_ = nullptr;
@@ -97,6 +101,7 @@ class Win32Host final : public Host {
   std::uint32_t* bits_ = nullptr;
   int width_ = 0;
   int height_ = 0;
+  RECT touched_{};
   std::unique_ptr<Fonts> fonts_;
   std::wstring label2_;
   std::wstring label6_;
