@@ -130,6 +130,7 @@ class Program:
 
     def __init__(self, name, path, server, screen):
         self.name, self.path = name, path
+        self.command = [path]
         self.env = server.env(screen)
         self.x = X(self.env["DISPLAY"])
         self.left = (self.x.width - CLIENT[0]) // 2
@@ -144,7 +145,7 @@ class Program:
         if any(label[i:i + 3] != b"\0\0\0" for i in range(0, len(label), 4)):
             raise SystemExit(f"screen of {self.name} is not black before the start")
         start = time.perf_counter()
-        self.process = subprocess.Popen([self.path], env=self.env, stdout=subprocess.DEVNULL)
+        self.process = subprocess.Popen(self.command, env=self.env, stdout=subprocess.DEVNULL)
         cyan = b"\xff\xff\x00"
         while True:
             label = self.grab(LABEL2)
@@ -153,7 +154,16 @@ class Program:
             if time.perf_counter() - start > deadline:
                 raise SystemExit(f"{self.name}: no paint within {deadline} s")
         self.firstpaint = (time.perf_counter() - start) * 1000
-        self.startcpu = cpu(self.process.pid) * 1000
+        self.startcpu = self.cpu() * 1000
+
+    def cpu(self):
+        return cpu(self.process.pid)
+
+    def switches(self):
+        return switches(self.process.pid)
+
+    def peakrss(self):
+        return peakrss(self.process.pid)
 
     def piece(self):
         """The rectangle of the client area the piece can move into by one cell."""
@@ -226,67 +236,72 @@ FIGURES = [
 ]
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+def arguments(description, game, floor):
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--seconds", type=float, default=60)
     parser.add_argument("--falling", type=float, default=12)
     parser.add_argument("--keys", type=int, default=10)
-    parser.add_argument("--game", default=os.path.join(ROOT, "build", "morvane"))
-    parser.add_argument("--floor",
-                        default=os.path.join(ROOT, "build", "bench", "floor", "morvane_floor"))
-    args = parser.parse_args()
+    parser.add_argument("--game", default=game)
+    parser.add_argument("--floor", default=floor)
+    return parser
 
+
+def measure(args, server, make=Program):
+    """The rounds on server; make(name, path, server, screen) gives a
+    Program."""
     results = {"game": {k: [] for k, _, _ in FIGURES}, "floor": {k: [] for k, _, _ in FIGURES}}
-    with Xvfb() as server:
-        # One start of each, not counted, so that the first round finds the
-        # libraries and fonts in the page cache as the others do.
-        for name, path, screen in (("game", args.game, 0), ("floor", args.floor, 1)):
-            warm = Program(name, path, server, screen)
-            warm.start()
-            warm.stop()
-        for round_ in range(args.rounds):
-            programs = [Program("game", args.game, server, 0),
-                        Program("floor", args.floor, server, 1)]
-            if round_ % 2:
-                programs.reverse()
-            try:
-                for p in programs:
-                    time.sleep(1)
-                    p.start()
-                    p.keys(args.keys)
-                begin = {p.name: (cpu(p.process.pid), switches(p.process.pid)) for p in programs}
-                t0 = time.monotonic()
-                time.sleep(args.falling)
-                falling = {p.name: cpu(p.process.pid) for p in programs}
-                fallingrss = {p.name: peakrss(p.process.pid) for p in programs}
-                t1 = time.monotonic()
-                time.sleep(max(0.0, args.seconds - (t1 - t0)))
-                t2 = time.monotonic()
-                for p in programs:
-                    c0, s0 = begin[p.name]
-                    r = results[p.name]
-                    r["firstpaint"].append(p.firstpaint)
-                    r["startcpu"].append(p.startcpu)
-                    r["key"].append(p.key)
-                    r["falling"].append(100 * (falling[p.name] - c0) / (t1 - t0))
-                    r["idle"].append(100 * (cpu(p.process.pid) - c0) / (t2 - t0))
-                    r["wakeups"].append((switches(p.process.pid) - s0) / (t2 - t0))
-                    r["fallingrss"].append(fallingrss[p.name])
-                    r["rss"].append(peakrss(p.process.pid))
-            finally:
-                for p in programs:
-                    if hasattr(p, "process"):
-                        p.stop()
-            print(f"round {round_ + 1}: " + ", ".join(
-                f"{p.name} {results[p.name]['firstpaint'][-1]:.1f} ms"
-                f" keys {' '.join(f'{k:.1f}' for k in p.keylog)}" for p in programs),
-                file=sys.stderr, flush=True)
+    # One start of each, not counted, so that the first round finds the
+    # libraries and fonts in the page cache as the others do.
+    for name, path, screen in (("game", args.game, 0), ("floor", args.floor, 1)):
+        warm = make(name, path, server, screen)
+        warm.start()
+        warm.stop()
+    for round_ in range(args.rounds):
+        programs = [make("game", args.game, server, 0),
+                    make("floor", args.floor, server, 1)]
+        if round_ % 2:
+            programs.reverse()
+        try:
+            for p in programs:
+                time.sleep(1)
+                p.start()
+                p.keys(args.keys)
+            begin = {p.name: (p.cpu(), p.switches()) for p in programs}
+            t0 = time.monotonic()
+            time.sleep(args.falling)
+            falling = {p.name: p.cpu() for p in programs}
+            fallingrss = {p.name: p.peakrss() for p in programs}
+            t1 = time.monotonic()
+            time.sleep(max(0.0, args.seconds - (t1 - t0)))
+            t2 = time.monotonic()
+            for p in programs:
+                c0, s0 = begin[p.name]
+                r = results[p.name]
+                r["firstpaint"].append(p.firstpaint)
+                r["startcpu"].append(p.startcpu)
+                r["key"].append(p.key)
+                r["falling"].append(100 * (falling[p.name] - c0) / (t1 - t0))
+                r["idle"].append(100 * (p.cpu() - c0) / (t2 - t0))
+                r["wakeups"].append((p.switches() - s0) / (t2 - t0))
+                r["fallingrss"].append(fallingrss[p.name])
+                r["rss"].append(p.peakrss())
+        finally:
+            for p in programs:
+                if hasattr(p, "process"):
+                    p.stop()
+        print(f"round {round_ + 1}: " + ", ".join(
+            f"{p.name} {results[p.name]['firstpaint'][-1]:.1f} ms"
+            f" keys {' '.join(f'{k:.1f}' for k in p.keylog)}" for p in programs),
+            file=sys.stderr, flush=True)
+    return results
 
+
+def report(args, results, figures=FIGURES):
     print(f"{args.rounds} rounds, interleaved; median (min–max)\n")
     print("| figure | game | floor | game / floor |")
     print("|---|---|---|---|")
-    for key, label, unit in FIGURES:
+    for key, label, unit in figures:
         label = label.format(seconds=args.seconds, falling=args.falling)
         cells = []
         for name in ("game", "floor"):
@@ -297,6 +312,14 @@ def main():
         floor = statistics.median(results["floor"][key])
         ratio = statistics.median(results["game"][key]) / floor if floor else float("nan")
         print(f"| {label} | {cells[0]} | {cells[1]} | {ratio:.2f} |")
+
+
+def main():
+    args = arguments(__doc__.split("\n\n")[0], os.path.join(ROOT, "build", "morvane"),
+                     os.path.join(ROOT, "build", "bench", "floor", "morvane_floor")).parse_args()
+    with Xvfb() as server:
+        results = measure(args, server)
+    report(args, results)
 
 
 if __name__ == "__main__":
