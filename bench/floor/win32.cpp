@@ -9,18 +9,48 @@
 // piece of four squares down the well through that bitmap, a row a tick, and
 // Left and Right move it sideways; each step draws into the bitmap and
 // invalidates the rectangle it touched, and a paint copies the invalid part of
-// the bitmap to the window. No game, no icon, no message box.
+// the bitmap to the window. No game, no icon, no message box. Its sizes,
+// places, colours, fonts, texts and period are the game's own, from
+// display/layout.h (compile-time values: no code of the game is linked in).
 #include <windows.h>
 
 #include <array>
+#include <string>
+#include <string_view>
+
+#include "display/layout.h"
+#include "display/twips.h"
+#include "rules/start.h"
+#include "rules/state.h"
 
 namespace {
 
-constexpr int width = 573;
-constexpr int height = 422;
-constexpr int cell = 20;
-constexpr int wellleft = 167;
+namespace layout = morvane::layout;
+using morvane::topixels;
+
+constexpr int width = topixels(layout::clientwidth);
+constexpr int height = topixels(layout::clientheight);
+constexpr int cell = topixels(morvane::startcell);
+constexpr int wellleft = topixels(morvane::startwellleft);
 constexpr UINT_PTR timerid = 1;
+
+std::wstring wide(std::string_view text) {
+  const int size = static_cast<int>(text.size());
+  std::wstring made(
+      static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0)),
+      L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, made.data(), static_cast<int>(made.size()));
+  return made;
+}
+
+COLORREF colourref(morvane::Colour c) { return RGB(c.red, c.green, c.blue); }
+
+// The pixels a control covers, as a rectangle that excludes its right and
+// bottom edges.
+RECT place(const layout::Rect& r) {
+  const morvane::Pixelbox box = layout::pixels(r);
+  return {box.left, box.top, box.right + 1, box.bottom + 1};
+}
 
 HDC backing = nullptr;
 int column = 4;
@@ -39,15 +69,15 @@ void outline(const RECT& r, COLORREF colour) {
 HFONT gothic(int pixels) {
   return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_DONTCARE, L"ＭＳ Ｐゴシック");
+                     DEFAULT_PITCH | FF_DONTCARE, wide(layout::Label2font).c_str());
 }
 
-void text(RECT place, int pixels, COLORREF colour, const wchar_t* what) {
+void text(RECT where, int pixels, COLORREF colour, const std::wstring& what) {
   const HFONT font = gothic(pixels);
   const HGDIOBJ old = SelectObject(backing, font);
   SetTextColor(backing, colour);
   SetBkMode(backing, TRANSPARENT);
-  DrawTextW(backing, what, -1, &place, DT_LEFT | DT_TOP | DT_NOPREFIX);
+  DrawTextW(backing, what.c_str(), -1, &where, DT_LEFT | DT_TOP | DT_NOPREFIX);
   SelectObject(backing, old);
   DeleteObject(font);
 }
@@ -55,12 +85,13 @@ void text(RECT place, int pixels, COLORREF colour, const wchar_t* what) {
 // The still picture: black, the well's frame, the help box and the score.
 void background() {
   fill({0, 0, width, height}, RGB(0, 0, 0));
-  outline({165, -1, 369, 403}, RGB(255, 255, 255));
-  fill({16, 320, 145, 409}, RGB(255, 255, 255));
-  outline({16, 320, 145, 409}, RGB(0, 0, 0));
-  text({24, 328, 145, 409}, 12, RGB(0, 0, 0),
-       L"移動:カーソルキー\n下まで落とす:SPACE\n新規ゲーム:N\nポーズ:P\n終了:ESC");
-  text({384, 24, 569, 57}, 24, RGB(0, 255, 255), L"SCORE : 0");
+  outline(place(layout::Shape1), colourref(layout::Shape1border));
+  fill(place(layout::Shape2), colourref(layout::Shape2fill));
+  outline(place(layout::Shape2), colourref(layout::Shape2border));
+  text(place(layout::Label6), morvane::pointpixels(layout::Label6points),
+       colourref(layout::Label6text), wide(layout::helptext));
+  text(place(layout::Label2), morvane::pointpixels(layout::Label2points),
+       colourref(layout::Label2text), wide(layout::Label2designtext));
 }
 
 // The piece, an L of four squares, each a tile with a black outline; returns
@@ -70,7 +101,7 @@ RECT piece(COLORREF colour) {
   RECT touched{};
   for (const POINT s : squares) {
     const int x = wellleft + (column + static_cast<int>(s.x)) * cell;
-    const int y = ((row + static_cast<int>(s.y)) % 20) * cell;
+    const int y = ((row + static_cast<int>(s.y)) % morvane::wellrows) * cell;
     const RECT tile{x, y, x + cell + 1, y + cell + 1};
     fill(tile, colour);
     outline(tile, RGB(0, 0, 0));
@@ -83,8 +114,9 @@ RECT piece(COLORREF colour) {
 // and draws it again: one invalid rectangle a step.
 void step(HWND window, int dx, int dy) {
   RECT touched = piece(RGB(0, 0, 0));
-  column = (column + dx + 9) % 9;
-  row = (row + dy) % 20;
+  constexpr int columns = morvane::wellcolumns - 1;  // where the L, two wide, fits
+  column = (column + dx + columns) % columns;
+  row = (row + dy) % morvane::wellrows;
   const RECT drawn = piece(RGB(240, 150, 40));
   UnionRect(&touched, &touched, &drawn);
   InvalidateRect(window, &touched, FALSE);
@@ -136,9 +168,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   const int w = frame.right - frame.left;
   const int h = frame.bottom - frame.top;
-  const HWND window = CreateWindowExW(
-      0, kind.lpszClassName, L"モルヴェイン", style, work.left + (work.right - work.left - w) / 2,
-      work.top + (work.bottom - work.top - h) / 2, w, h, nullptr, nullptr, instance, nullptr);
+  const HWND window = CreateWindowExW(0, kind.lpszClassName, wide(layout::caption).c_str(), style,
+                                      work.left + (work.right - work.left - w) / 2,
+                                      work.top + (work.bottom - work.top - h) / 2, w, h, nullptr,
+                                      nullptr, instance, nullptr);
   if (!window) return 1;
 
   const HDC screen = GetDC(window);
@@ -148,7 +181,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   background();
   piece(RGB(240, 150, 40));
 
-  SetTimer(window, timerid, 250, nullptr);
+  SetTimer(window, timerid, layout::Timer1interval, nullptr);
   ShowWindow(window, show);
   UpdateWindow(window);
 
