@@ -84,13 +84,22 @@ int shiftstate() {
          (GetKeyState(VK_MENU) < 0 ? 4 : 0);
 }
 
+// A font of the face whose em is `pixels` high (a character height, as Qt's
+// pixel size is; not the height of the cell).
+HFONT makefont(std::wstring_view face, int pixels) {
+  LOGFONTW font{};
+  font.lfHeight = -pixels;
+  font.lfWeight = FW_NORMAL;
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfQuality = DEFAULT_QUALITY;
+  const std::size_t length = std::min<std::size_t>(face.size(), LF_FACESIZE - 1);
+  std::copy_n(face.begin(), length, font.lfFaceName);
+  return CreateFontIndirectW(&font);
+}
+
 // Whether the face draws every character of `text` with a glyph of its own.
 bool covers(HDC dc, const wchar_t* face, const std::wstring& text) {
-  LOGFONTW asked{};
-  asked.lfHeight = -24;
-  asked.lfCharSet = DEFAULT_CHARSET;
-  std::wcsncpy(asked.lfFaceName, face, LF_FACESIZE - 1);
-  const HFONT font = CreateFontIndirectW(&asked);
+  const HFONT font = makefont(face, 24);
   if (font == nullptr) return false;
   const HGDIOBJ old = SelectObject(dc, font);
   std::wstring printable;
@@ -128,16 +137,6 @@ std::wstring gothic() {
   return chosen;
 }
 
-HFONT makefont(const std::wstring& face, int pixels) {
-  LOGFONTW font{};
-  font.lfHeight = -pixels;
-  font.lfWeight = FW_NORMAL;
-  font.lfCharSet = DEFAULT_CHARSET;
-  font.lfQuality = DEFAULT_QUALITY;
-  std::wcsncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-  return CreateFontIndirectW(&font);
-}
-
 }  // namespace
 
 // The labels' fonts at the window's present scale.
@@ -145,7 +144,7 @@ struct Win32Host::Fonts {
   std::wstring face;
   HFONT label2 = nullptr;
   HFONT label6 = nullptr;
-  // The devices contexts the backing and the shown picture are drawn in.
+  // The device contexts the backing and the shown picture are drawn in.
   HDC backing = nullptr;
   HDC shown = nullptr;
   HBITMAP shownbitmap = nullptr;
