@@ -13,6 +13,9 @@ helper probe.exe and SCENARIO is
               has an icon and allows neither maximizing nor resizing;
   processkey  WM_KEYDOWN with 229, as an input method sends for the space bar,
               drops the piece to the floor;
+  altf4       Alt+F4 ends the program with status 0 at once;
+  endsession  the end of the session (WM_QUERYENDSESSION, WM_ENDSESSION) ends it
+              with status 0 at once;
   minimize    the settled blocks show again, unchanged, after minimize and
               restore (Wine without a window manager keeps the X window
               mapped while minimized: the window's state is read in Wine);
@@ -119,6 +122,25 @@ def processkey(game, wine):
     print(f"229 dropped the piece {rows} rows to the floor in {took:.2f} s")
 
 
+def ends(game, what, act):
+    poll("a piece in the well", lambda: game.shot().cells())
+    started = time.monotonic()
+    act()
+    poll(f"the program to end after {what}", game.ended, deadline=5.0, every=0.005)
+    took = time.monotonic() - started
+    check(game.process.returncode == 0, f"{what} ended with status {game.process.returncode}")
+    check(took < 1.0, f"{what} took {took:.2f} s to end the program")
+    print(f"{what} ended the program with status 0 in {took * 1000:.0f} ms")
+
+
+def altf4(game, wine):
+    ends(game, "Alt+F4", lambda: game.key("alt+F4"))
+
+
+def endsession(game, wine):
+    ends(game, "the end of the session", lambda: probe(game, wine, "endsession"))
+
+
 def minimize(game, wine):
     # A piece dropped to the floor: a settled block the game does not redraw
     # by itself.
@@ -198,7 +220,8 @@ def main():
                 game = Game(x, program, wine=wine, window_deadline=30.0)
                 game.probe = helper
                 try:
-                    {"window": window, "processkey": processkey, "minimize": minimize}[scenario](
+                    {"window": window, "processkey": processkey, "minimize": minimize,
+                     "altf4": altf4, "endsession": endsession}[scenario](
                         game, wine)
                 finally:
                     game.close()

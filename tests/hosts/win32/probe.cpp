@@ -3,12 +3,13 @@
 // window (its frame, styles, whether it is minimized, and the work area it is
 // centred on) and
 // acts on it as the system would (a key from an input method, minimize and
-// restore).
+// restore, the end of the session).
 //
 // Usage: probe window        prints the window's facts, one "name values" a line
 //        probe key CODE      posts WM_KEYDOWN with the virtual-key code CODE
 //        probe minimize      minimizes the window
 //        probe restore       restores it
+//        probe endsession    tells it the session ends, as Windows does at log-off
 // Ends with status 3 where no window of the game is found, 2 on bad usage.
 #include <windows.h>
 
@@ -71,5 +72,13 @@ int main(int argc, char** argv) {
   }
   if (what == "minimize") return ShowWindow(window, SW_MINIMIZE) >= 0 ? 0 : 1;
   if (what == "restore") return ShowWindow(window, SW_RESTORE) >= 0 ? 0 : 1;
+  if (what == "endsession") {
+    // The answer to the question is the window's; the program may end before
+    // the second message returns.
+    SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000,
+                        nullptr);
+    return 0;
+  }
   return 2;
 }
