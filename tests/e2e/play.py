@@ -160,6 +160,20 @@ def gameover(game):
         # The drop always shows; the box, when the drop ends the game, opens
         # before the well is painted.
         poll("the hard drop to show", lambda: game.x.find("Morvane") or game.shot().rgb != before)
+        # The next Space must not reach a box that is about to open: it would
+        # press OK. Only ticks change the picture twice more, and none is
+        # handled while the box is open.
+        seen = [game.shot().rgb]
+
+        def box_or_ticks():
+            found = game.x.find("Morvane")
+            if found:
+                return found
+            now = game.shot().rgb
+            if now != seen[-1]:
+                seen.append(now)
+            return len(seen) > 2
+        poll("the next piece to fall, or the box", box_or_ticks)
         box = game.x.find("Morvane")
         if box:
             break
