@@ -105,12 +105,17 @@ packages=packages
 echo "setup: ${#missing[@]} Debian $packages missing for $purpose; updating the package lists"
 logged "apt-get update" "${apt[@]}" update
 logged "apt-get install --simulate" "${apt[@]}" install --simulate --no-install-recommends "${missing[@]}"
-count=$(grep -c '^Inst ' "$part" || true)
+# "Inst NAME (VERSION ...)" for a new package, "Inst NAME [OLD] (VERSION ...)" for
+# one upgraded on the way.
+count=$(grep -c '^Inst [^ ]* (' "$part" || true)
+upgraded=$(grep -c '^Inst [^ ]* \[' "$part" || true)
+if [ "$upgraded" -eq 0 ]; then upgraded=; else upgraded=" (and $upgraded upgraded)"; fi
 logged "apt-get install --print-uris" "${apt[@]}" install -qq --print-uris --no-install-recommends \
   "${missing[@]}"
 # Each line 'URI' FILE SIZE HASH, for what is not in apt's cache yet.
 download=$(awk '$3 ~ /^[0-9]+$/ { bytes += $3 } END { printf "%.0f", bytes / 1e6 }' "$part")
-echo "setup: installing ${missing[*]}: $count packages with what they need, $download MB to download"
+echo "setup: installing ${missing[*]}: $count packages with what they need$upgraded," \
+     "$download MB to download"
 logged "apt-get install" "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
 echo "setup: installed in $((SECONDS - start)) s"
 rm -f "$log"

@@ -24,7 +24,8 @@ esac
 printf installed
 EOF2
 # Records each call with the DEBIAN_FRONTEND it got; the simulation adds two
-# dependencies, each download is 1.5 MB; STUB_FAIL names a subcommand that fails.
+# dependencies and an upgrade, each download is 1.5 MB; STUB_FAIL names a
+# subcommand that fails.
 cat >"$work/bin/apt-get" <<'EOF2'
 #!/bin/sh
 echo "DEBIAN_FRONTEND=${DEBIAN_FRONTEND:-} $*" >>"$STUB_RECORD"
@@ -37,7 +38,8 @@ if [ "$what" = "${STUB_FAIL:-}" ]; then
   exit 100
 fi
 case " $* " in
-  *" --simulate "*) for p in $packages dep1 dep2; do echo "Inst $p (1.0 Debian:12/stable [amd64])"; done ;;
+  *" --simulate "*) for p in $packages dep1 dep2; do echo "Inst $p (1.0 Debian:12/stable [amd64])"; done
+                    echo "Inst libc6 [2.36-9] (2.36-9+deb12u10 Debian-Security:12/stable-security [amd64])" ;;
   *" --print-uris "*) for p in $packages dep1 dep2; do echo "'http://deb/$p.deb' ${p}_1.0_amd64.deb 1500000 SHA256:00"; done ;;
   *" -y "*) for p in $packages dep1 dep2; do echo "Unpacking $p (1.0) ..."; echo "Setting up $p (1.0) ..."; done ;;
   *) echo "Reading package lists..." ;;
@@ -79,7 +81,7 @@ for who in "${cases[@]}"; do
   name="an install as $(id -un)"
   [ $who = self ] || name="an install as nobody, through sudo"
   expected="setup: 2 Debian packages missing for the run command; updating the package lists
-setup: installing cmake qt6-base-dev: 4 packages with what they need, 6 MB to download"
+setup: installing cmake qt6-base-dev: 4 packages with what they need (and 1 upgraded), 6 MB to download"
   if [ $status -eq 0 ] && [ -z "$err" ] && [ "$(printf '%s\n' "$out" | head -n 2)" = "$expected" ] &&
      [[ $(printf '%s\n' "$out" | sed -n 3p) =~ ^setup:\ installed\ in\ [0-9]+\ s$ ]] &&
      [ "$(printf '%s\n' "$out" | wc -l)" -eq 3 ] && [ "$(printf '%s\n' "$calls" | wc -l)" -eq 4 ] &&
