@@ -4,8 +4,8 @@
 # again after changing the SVG; and of those the Windows icon packaging/morvane.ico,
 # 16 to 256 pixels. Needs Debian's librsvg2-bin (rsvg-convert) and imagemagick.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-command -v rsvg-convert >/dev/null && command -v convert >/dev/null || scripts/setup.sh icons
+source "$(dirname "$0")/prologue.sh"
+prologue icons.sh "" icons
 for size in 16 22 24 32 48 64 128 256; do
   folder=packaging/icons/hicolor/${size}x${size}/apps
   mkdir -p "$folder"

@@ -4,11 +4,12 @@
 #   source "$(dirname "$0")/prologue.sh"
 #   prologue NAME FOLDER [SETUP]
 # which moves to the tree's top folder, refuses a tree that the command would
-# leave unwritable (guard_tree NAME FOLDER), and, with SETUP, installs the
-# Debian packages of that list (scripts/setup.sh SETUP).
+# leave unwritable (guard_tree NAME FOLDER: FOLDER is the build folder it writes,
+# or "" for a command that writes none), and, with SETUP, installs the Debian
+# packages of that list (scripts/setup.sh SETUP).
 prologue() {
   cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
-  guard_tree "$1" "$2"
+  guard_tree "$1" ${2:+"$2"}
   [ $# -lt 3 ] || scripts/setup.sh "$3"
 }
 

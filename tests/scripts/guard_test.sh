@@ -17,7 +17,7 @@ chmod 755 "$work"
 tree() {
   rm -rf "$work/tree"
   mkdir -p "$work/tree/scripts"
-  cp "$source_dir"/scripts/{prologue.sh,steps.sh,run.sh,test.sh,package.sh,web.sh,screenshot.sh} \
+  cp "$source_dir"/scripts/{prologue.sh,steps.sh,run.sh,test.sh,package.sh,web.sh,screenshot.sh,icons.sh} \
      "$work/tree/scripts/"
   printf '#!/bin/sh\necho reached-setup\nexit 3\n' >"$work/tree/scripts/setup.sh"
   chmod -R a+rX "$work/tree"
@@ -97,6 +97,17 @@ for script in run test package web screenshot; do
     expect "$script: read-only $folder/CMakeCache.txt" refused bash "$work/tree/scripts/$script.sh"
   fi
 done
+
+# The icons' command writes into the tree itself, no build folder of its own.
+tree
+expect "icons: plain run" allowed env -u SUDO_USER bash "$work/tree/scripts/icons.sh"
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R nobody "$work/tree"
+  expect "icons: through sudo on a user's tree" refused \
+    env SUDO_USER=nobody bash "$work/tree/scripts/icons.sh"
+else
+  skip "icons: through sudo"
+fi
 
 echo "$passed passed, $failures failed, $skipped skipped"
 [ $failures -eq 0 ]
