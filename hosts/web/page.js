@@ -1,7 +1,9 @@
 // The page's side of the web host, run before the game's code starts
 // (Emscripten's pre-js): the canvases, the labels, Timer1, the keys, the message
 // dialog, the end of the game and the lines the page shows under the window
-// when the game has ended or failed. The game calls it as Module.page.
+// when the game has ended or failed. The game calls it as Module.page; the
+// caption, Timer1's period and the labels' colours, fonts and texts come from
+// the game's layout through setup() and style().
 Module.page = (() => {
   const byid = (id) => document.getElementById(id);
   const frame = byid('window');
@@ -11,7 +13,8 @@ Module.page = (() => {
   const labels = [byid('Label2'), byid('Label6')];
   const status = byid('status');
   const spoken = byid('spoken');
-  const period = 250;
+  // Timer1's period in milliseconds, from the layout.
+  let period = 0;
   // The keys whose default action would scroll the page.
   const scrolling = new Set([32, 37, 38, 39, 40]);
 
@@ -25,6 +28,8 @@ Module.page = (() => {
   // What a test or a benchmark reads: ticks and keys delivered to the game, the
   // time of each tick, when the first picture was on screen.
   const counts = {ticks: 0, keys: 0, ticktimes: [], firstframe: 0, keyframes: []};
+  // The game's exported functions, bound by start() once the game's code runs.
+  let game = null;
 
   function say(text, kind) {
     status.textContent = text;
@@ -50,11 +55,11 @@ Module.page = (() => {
     return error && error.message ? error.message : String(error);
   }
 
-  // Calls into the game; an exception shows as the page's error line.
-  function call(name, ...args) {
+  // Calls one of the game's functions; an exception shows as the page's error line.
+  function call(exported, ...args) {
     if (ended) return;
     try {
-      Module['_morvane_' + name](...args);
+      exported(...args);
     } catch (error) {
       // The game's end unwinds through here.
       if (error && error.name === 'ExitStatus') return;
@@ -134,6 +139,21 @@ Module.page = (() => {
     style.height = h + 'px';
   }
 
+  function setup(caption, milliseconds) {
+    document.title = caption;
+    byid('caption').textContent = caption;
+    period = milliseconds;
+  }
+
+  // The gothic shipped with the page stands in for the layout's font, then the
+  // names it has elsewhere.
+  function style(label, red, green, blue, family, pixels) {
+    const css = labels[label].style;
+    css.color = `rgb(${red},${green},${blue})`;
+    css.fontFamily = `"Morvane Gothic", "${family}", "MS PGothic", "IPAPGothic", sans-serif`;
+    css.fontSize = pixels + 'px';
+  }
+
   // The names a screen reader gives the game area and the well.
   function names(caption, well, description) {
     client.setAttribute('aria-label', caption);
@@ -175,7 +195,7 @@ Module.page = (() => {
     if (modal || ended) return;
     counts.ticks += 1;
     if (counts.ticktimes.length < 100000) counts.ticktimes.push(now);
-    call('tick');
+    call(game.tick);
   }
 
   function settimer(on) {
@@ -207,7 +227,7 @@ Module.page = (() => {
     const shift = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
     counts.keys += 1;
     const pressed = event.timeStamp;
-    call('keydown', code, shift);
+    call(game.keydown, code, shift);
     if (counts.keyframes.length < 1000) {
       requestAnimationFrame((shown) => counts.keyframes.push(shown - pressed));
     }
@@ -215,7 +235,7 @@ Module.page = (() => {
 
   // A zoom or another screen: the canvases follow the new device-pixel ratio.
   function followratio() {
-    if (devicePixelRatio !== ratio) call('ratiochanged');
+    if (devicePixelRatio !== ratio) call(game.ratiochanged);
   }
 
   function watchratio() {
@@ -246,6 +266,8 @@ Module.page = (() => {
   }
 
   function start() {
+    game = {tick: Module._morvane_tick, keydown: Module._morvane_keydown,
+            resized: Module._morvane_resized, ratiochanged: Module._morvane_ratiochanged};
     addEventListener('keydown', keydown);
     addEventListener('resize', () => {
       position();
@@ -253,7 +275,7 @@ Module.page = (() => {
     });
     document.addEventListener('visibilitychange', () => {
       // Shown again: as a restored window is.
-      if (document.visibilityState === 'visible') call('resized');
+      if (document.visibilityState === 'visible') call(game.resized);
     });
     watchratio();
     // The keys go to the game area, where a screen reader leaves them to the
@@ -281,7 +303,8 @@ Module.page = (() => {
 
   return {
     ratio: () => (ratio = devicePixelRatio || 1),
-    size, fill, wipe, place, settext, names, announce, messagebox, end, start, fail, say,
+    setup, style, size, fill, wipe, place, settext, names, announce, messagebox, end, start, fail,
+    say,
     timerenabled: () => timer.on,
     settimer,
     counts,

@@ -12,6 +12,10 @@
 // The page's side, in page.js: Module.page. The bodies are JavaScript, which
 // the C++ formatter would break.
 // clang-format off
+EM_JS(void, page_setup, (const char* caption, int period),
+      { Module.page.setup(UTF8ToString(caption), period); });
+EM_JS(void, page_style, (int label, int red, int green, int blue, const char* family, int pixels),
+      { Module.page.style(label, red, green, blue, UTF8ToString(family), pixels); });
 EM_JS(double, page_ratio, (), { return Module.page.ratio(); });
 EM_JS(void, page_size, (int width, int height), { Module.page.size(width, height); });
 EM_JS(void, page_fill, (int layer, int x, int y, int width, int height, int red, int green, int blue),
@@ -61,6 +65,13 @@ void drawshape(const Devicegrid& grid, const layout::Rect& place, Colour border,
   box(right - line + 1, top, line, height, border);
 }
 
+// A label's colour and its font, set in CSS pixels as the desktop sets it in
+// pixels: so many points at 96 dots per inch.
+void stylelabel(Label label, Colour colour, int points) {
+  page_style(static_cast<int>(label), colour.red, colour.green, colour.blue,
+             std::string(layout::Label2font).c_str(), pointpixels(points));
+}
+
 // Places a label at its logical pixels, snapped to the grid, in CSS pixels.
 void placelabel(Label label, const Devicegrid& grid, const layout::Rect& place) {
   const Pixelbox p = layout::pixels(place);
@@ -73,6 +84,11 @@ void placelabel(Label label, const Devicegrid& grid, const layout::Rect& place) 
 }  // namespace
 
 WebHost::WebHost() {
+  page_setup(std::string(layout::caption).c_str(), layout::Timer1interval);
+  stylelabel(Label::Label2, layout::Label2text, layout::Label2points);
+  stylelabel(Label::Label6, layout::Label6text, layout::Label6points);
+  setcaption(Label::Label2, std::string(layout::Label2designtext));
+  setcaption(Label::Label6, std::string(layout::Label6designtext));
   page_names(std::string(layout::caption).c_str(), std::string(layout::wellname).c_str(),
              std::string(layout::welldescription).c_str());
 }

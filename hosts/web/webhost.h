@@ -24,8 +24,9 @@ namespace morvane {
 
 class WebHost final : public Host {
  public:
-  // Gives the page the names a screen reader tells: the game area's and the
-  // well's.
+  // Gives the page the window's caption, Timer1's period, the labels' colours,
+  // fonts and design texts, and the names a screen reader tells (the game
+  // area's and the well's), all from the layout.
   WebHost();
 
   void fillrect(int x1, int y1, int x2, int y2, Colour colour) override;
