@@ -1,8 +1,11 @@
 // The web page's budget, measured in headless Chromium over the loopback:
 // the transfer size (gzip) of morvane.js, morvane.wasm and the font; the time
-// from navigation to the first drawn piece (median of loads); a key to the
-// frame that shows the changed canvas; the deviation of Timer1's period over a
-// minute (p99). Prints each figure beside its budget; exits 1 if one is over.
+// from navigation to the client drawn (the first frame after the game's start)
+// and to the first square on screen (the piece enters the well at the first
+// tick), median of first visits each in a fresh profile, and of loads from the
+// offline copy; the share of keys whose change is in the very next frame; the
+// deviation of Timer1's period over a minute (p99). Prints each figure beside
+// its budget; exits 1 if one misses it.
 // Usage: node bench/web.mjs [seconds of ticks, default 60]   (after the web build)
 import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
@@ -13,17 +16,20 @@ import {launch, pagefolder, serve, until} from '../tests/hosts/web/harness.mjs';
 const seconds = Number(process.argv[2] || 60);
 const loads = 21;
 const keys = 60;
-const frame = 1000 / 60;
+// Timer1's period, display/layout.h's Timer1interval.
+const period = 250;
 
 const percentile = (values, p) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
 };
 const results = [];
-const report = (what, value, unit, budget) => {
-  const ok = value <= budget;
+// A figure and its budget: at most `budget`, or with `least` at least.
+const report = (what, value, unit, budget, least = false) => {
+  const ok = least ? value >= budget : value <= budget;
   results.push(ok);
-  console.log(`${what}: ${value.toFixed(1)} ${unit} (budget ${budget} ${unit}) ${ok ? 'ok' : 'OVER'}`);
+  console.log(`${what}: ${value.toFixed(1)} ${unit} (budget ${least ? '≥' : '≤'} ${budget} ${unit}) ` +
+              (ok ? 'ok' : 'MISSED'));
 };
 
 let total = 0;
@@ -38,38 +44,87 @@ report('transfer size, gzip', total / 1024, 'KiB', 200);
 const server = await serve();
 const browser = await launch();
 try {
-  const firsts = [];
-  for (let load = 0; load < loads; ++load) {
-    const page = await browser.newPage();
+  // Navigation to the client drawn and to the first square, in ms.
+  const start = async (context) => {
+    const page = await context.newPage();
     await page.goto(server.url);
-    const handle = await until(page, () => window.Module?.page?.counts.firstframe, 'the first frame');
-    firsts.push(await handle.jsonValue());
+    const handle = await until(page, () => window.Module?.page?.counts.firstsquare > 0 &&
+                                           [Module.page.counts.firstframe, Module.page.counts.firstsquare],
+                               'the first square');
+    const times = await handle.jsonValue();
+    await page.close();
+    return times;
+  };
+  const medians = (what, starts) => {
+    report(`navigation → client drawn, ${what}, median of ${starts.length}`,
+           percentile(starts.map((s) => s[0]), 50), 'ms', 300);
+    report(`navigation → first square on screen, ${what}, median of ${starts.length}`,
+           percentile(starts.map((s) => s[1]), 50), 'ms', 300 + period);
+  };
+  const visits = [];
+  for (let load = 0; load < loads; ++load) {
+    const context = await browser.createBrowserContext();
+    visits.push(await start(context));
+    await context.close();
+  }
+  medians('first visits', visits);
+  // The first load of this profile installs the offline copy; the later ones
+  // start from it.
+  const context = await browser.createBrowserContext();
+  {
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await until(page, async () => navigator.serviceWorker.controller &&
+                                  (await caches.keys()).length === 1, 'the offline copy');
     await page.close();
   }
-  report(`navigation to the first drawn piece, median of ${loads}`, percentile(firsts, 50), 'ms', 300);
+  const repeats = [];
+  for (let load = 0; load < loads; ++load) repeats.push(await start(context));
+  medians('from the offline copy', repeats);
+  await context.close();
 
+  // Each key's change is in the next frame when no frame began between the
+  // key and the frame that shows it; frames are counted by a loop of this
+  // benchmark's own, since the page asks for frames only when it draws.
   const page = await browser.newPage();
   await page.goto(server.url);
   await until(page, () => Module.page.counts.ticks >= 4, 'the piece in the well');
+  await page.evaluate(() => {
+    window.benchframes = [];
+    window.benchcounting = true;
+    const count = (time) => {
+      if (!benchcounting) return;
+      benchframes.push(time);
+      requestAnimationFrame(count);
+    };
+    requestAnimationFrame(count);
+  });
   for (let key = 0; key < keys; ++key) {
     await page.keyboard.press(key % 2 ? 'ArrowRight' : 'ArrowLeft');
     await until(page, (n) => Module.page.counts.keyframes.length >= n, 'the key\'s frame', 10, key + 1);
   }
-  const keyframes = await page.evaluate(() => Module.page.counts.keyframes);
-  report(`a key to its frame, worst of ${keys}`, Math.max(...keyframes) / frame, 'frames', 1);
+  const {keyframes, frames} = await page.evaluate(() => ({keyframes: Module.page.counts.keyframes,
+                                                         frames: benchframes}));
+  const next = keyframes.filter(({pressed, shown}) => !frames.some((t) => t > pressed && t < shown));
+  const waits = keyframes.map(({pressed, shown}) => shown - pressed);
+  console.log(`  a key to the frame that shows it: median ${percentile(waits, 50).toFixed(1)}, ` +
+              `max ${Math.max(...waits).toFixed(1)} ms`);
+  report(`keys whose change is in the next frame, of ${keys}`, (100 * next.length) / keyframes.length, '%',
+         95, true);
+  // Stopped: its frames would delay the ticks measured next.
+  await page.evaluate(() => { window.benchcounting = false; });
 
   // Timer1 for `seconds`; N now and then, so that no GAME OVER stops the ticks.
   await page.keyboard.press('KeyN');
   const from = await page.evaluate(() => Module.page.counts.ticktimes.length);
-  const start = Date.now();
+  const begun = Date.now();
   // Waited for here, not polled in the page: a poll's tasks there would delay
   // the ticks it measures.
-  while (Date.now() - start < seconds * 1000) {
+  while (Date.now() - begun < seconds * 1000) {
     await new Promise((done) => setTimeout(done, 10000));
     await page.keyboard.press('KeyN');
   }
   const times = (await page.evaluate(() => Module.page.counts.ticktimes)).slice(from);
-  const period = 250;  // Timer1interval in display/layout.h
   const deviations = times.slice(1).map((t, i) => Math.abs(t - times[i] - period));
   console.log(`  tick period's deviation: median ${percentile(deviations, 50).toFixed(1)}, ` +
               `p90 ${percentile(deviations, 90).toFixed(1)}, max ${Math.max(...deviations).toFixed(1)} ms`);

@@ -1,12 +1,14 @@
 // The page's side of the web host, run before the game's code starts
 // (Emscripten's pre-js): the canvases, the labels, Timer1, the keys, the message
 // dialog, the end of the game and the lines the page shows under the window
-// when the game has ended or failed. The game calls it as Module.page; the
+// when the game has ended or failed (in Japanese, then in English), and the
+// offline copy of the page. The game calls it as Module.page; the
 // caption, Timer1's period and the labels' colours, fonts and texts come from
 // the game's layout through setup() and style().
 Module.page = (() => {
   const byid = (id) => document.getElementById(id);
   const frame = byid('window');
+  const titlebar = byid('titlebar');
   const client = byid('client');
   const canvases = [byid('game'), byid('controls')];
   const contexts = [canvases[0].getContext('2d', {alpha: false}), canvases[1].getContext('2d')];
@@ -26,13 +28,22 @@ Module.page = (() => {
   const timer = {on: false, next: 0, handle: 0, generation: 0};
   const colours = ['', ''];
   // What a test or a benchmark reads: ticks and keys delivered to the game, the
-  // time of each tick, when the first picture was on screen.
-  const counts = {ticks: 0, keys: 0, ticktimes: [], firstframe: 0, keyframes: []};
+  // time of each tick, when the client was first drawn and when the first
+  // square was on screen, and for each key when it was pressed and when the
+  // frame that shows its change began.
+  const counts = {ticks: 0, keys: 0, ticktimes: [], firstframe: 0, firstsquare: 0, keyframes: []};
   // The game's exported functions, bound by start() once the game's code runs.
   let game = null;
 
-  function say(text, kind) {
-    status.textContent = text;
+  // A line under the window, in Japanese and then in English.
+  function say(japanese, english, kind) {
+    const lines = [['ja', japanese], ['en', english]].map(([lang, text]) => {
+      const line = document.createElement('span');
+      line.lang = lang;
+      line.textContent = text;
+      return line;
+    });
+    status.replaceChildren(...lines);
     status.className = kind;
     status.hidden = false;
     position();
@@ -46,9 +57,13 @@ Module.page = (() => {
     removeEventListener('keydown', keydown);
   }
 
-  function fail(text) {
+  function fail(japanese, english) {
     stop();
-    say(text, 'error');
+    say(japanese, english, 'error');
+  }
+
+  function failed(error) {
+    fail('ゲームはエラーで止まりました: ' + describe(error), 'The game stopped on an error: ' + describe(error));
   }
 
   function describe(error) {
@@ -63,17 +78,35 @@ Module.page = (() => {
     } catch (error) {
       // The game's end unwinds through here.
       if (error && error.name === 'ExitStatus') return;
-      fail('The game stopped on an error: ' + describe(error));
+      failed(error);
     }
   }
 
-  // The window centred on whole device pixels, the line under it.
+  // The shortest length of whole CSS pixels that is whole device pixels too:
+  // the page puts the window's edges only at its multiples. Chromium places a
+  // box at a fraction of a CSS pixel only to a 64th, and paints it a device
+  // pixel off at a half (so at 150 % a top of 101.333 px would blend the
+  // client's first row into the title bar). It is 1 px at 100, 200 and 300 %,
+  // 2 px at 150 %, 4 px at 125 and 175 %, 10 px at 110 %.
+  function layoutunit() {
+    for (let css = 1; css <= 64; ++css) {
+      const device = css * devicePixelRatio;
+      if (Math.abs(device - Math.round(device)) < 1e-3) return css;
+    }
+    return 1 / devicePixelRatio;
+  }
+
+  // The window centred, the title bar and the client on whole device pixels;
+  // the line under it.
   function position() {
+    const unit = layoutunit();
+    const snap = (css) => Math.max(0, Math.round(css / unit) * unit);
+    const barheight = Math.max(unit, snap(24));
     const framewidth = width / ratio;
-    const frameheight = 24 + height / ratio;
-    const snap = (css) => Math.max(0, Math.round(css * devicePixelRatio) / devicePixelRatio);
+    const frameheight = barheight + height / ratio;
     const left = snap((innerWidth - framewidth) / 2);
     const top = snap((innerHeight - frameheight) / 2);
+    titlebar.style.height = barheight + 'px';
     frame.style.left = left + 'px';
     frame.style.top = top + 'px';
     status.style.left = '0';
@@ -123,6 +156,13 @@ Module.page = (() => {
       colours[layer] = colour;
     }
     context.fillRect(x, y, w, h);
+    // The game's canvas holds only the squares on black.
+    if (layer === 0 && !counts.firstsquare && (red || green || blue)) {
+      counts.firstsquare = -1;
+      requestAnimationFrame((shown) => {
+        counts.firstsquare = shown;
+      });
+    }
   }
 
   function wipe() {
@@ -229,7 +269,7 @@ Module.page = (() => {
     const pressed = event.timeStamp;
     call(game.keydown, code, shift);
     if (counts.keyframes.length < 1000) {
-      requestAnimationFrame((shown) => counts.keyframes.push(shown - pressed));
+      requestAnimationFrame((shown) => counts.keyframes.push({pressed, shown}));
     }
   }
 
@@ -262,7 +302,18 @@ Module.page = (() => {
 
   function end() {
     stop();
-    say('The game has ended. Reload the page to start a new one.', 'ended');
+    say('ゲームは終わりました。ページを再読み込みすると新しいゲームが始まります。',
+        'The game has ended. Reload the page to start a new one.', 'ended');
+  }
+
+  // Served over http(s), a service worker keeps the page's files for a start
+  // without the network; registered once the game runs, so that it does not
+  // hold up the start. From a file the page runs without it.
+  function keepoffline() {
+    if (!/^https?:$/.test(location.protocol) || !('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('worker.js').catch((error) => {
+      console.warn('Morvane: no offline copy:', describe(error));
+    });
   }
 
   function start() {
@@ -284,22 +335,24 @@ Module.page = (() => {
     settimer(true);
     requestAnimationFrame((shown) => {
       counts.firstframe = shown;
+      setTimeout(keepoffline);
     });
   }
 
-  addEventListener('error', (event) => fail('The game stopped on an error: ' + event.message));
+  addEventListener('error', (event) => failed(event.message));
   addEventListener('unhandledrejection', (event) => {
     const reason = event.reason;
     if (reason && reason.name === 'ExitStatus') {
       event.preventDefault();
       return;
     }
-    fail('The game stopped on an error: ' + describe(reason));
+    failed(reason);
   });
 
   const gothic = new FontFace('Morvane Gothic', 'url(gothic.woff2)');
   document.fonts.add(gothic);
-  gothic.load().catch((error) => say('Could not load the font gothic.woff2: ' + describe(error), 'error'));
+  gothic.load().catch((error) => say('フォント gothic.woff2 を読み込めませんでした: ' + describe(error),
+                                     'Could not load the font gothic.woff2: ' + describe(error), 'error'));
 
   return {
     ratio: () => (ratio = devicePixelRatio || 1),
@@ -313,16 +366,24 @@ Module.page = (() => {
   };
 })();
 
-// The game's code, fetched here so that a failed load says what failed.
+// The game's code, fetched here so that a failed load says what failed. From a
+// file, where browsers refuse to fetch, it comes in a script beside it
+// (morvane.wasm.js, loaded first by index.html) as hexadecimal digits.
 Module.instantiateWasm = (imports, receive) => {
-  fetch('morvane.wasm', {credentials: 'same-origin'})
-    .then((response) => {
+  const bytes = typeof morvanewasm === 'string'
+    ? Promise.resolve(Uint8Array.from(morvanewasm.match(/../g), (pair) => parseInt(pair, 16)))
+    : fetch('morvane.wasm', {credentials: 'same-origin'}).then((response) => {
       if (!response.ok) throw new Error(`HTTP ${response.status}`);
       return response.arrayBuffer();
-    })
+    });
+  bytes
     .then((bytes) => WebAssembly.instantiate(bytes, imports))
     .then((result) => receive(result.instance, result.module))
-    .catch((error) => Module.page.fail('Could not load morvane.wasm: ' + (error.message || error)));
+    .catch((error) => {
+      const why = error.message || String(error);
+      Module.page.fail('morvane.wasm を読み込めませんでした: ' + why, 'Could not load morvane.wasm: ' + why);
+    });
   return {};
 };
-Module.onAbort = (what) => Module.page.fail('The game stopped on an error: ' + what);
+Module.onAbort = (what) => Module.page.fail('ゲームはエラーで止まりました: ' + what,
+                                            'The game stopped on an error: ' + what);

@@ -11,15 +11,20 @@ import puppeteer from 'puppeteer-core';
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.woff2': 'font/woff2', '.svg': 'image/svg+xml', '.txt': 'text/plain; charset=utf-8',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
 export const pagefolder = resolve(process.env.MORVANE_PAGE ||
                                   new URL('../../../build-web/page', import.meta.url).pathname);
 
-// Serves `folder` on 127.0.0.1 at a free port; `refuse` names paths answered 404.
-export async function serve(folder = pagefolder, refuse = new Set()) {
+// Serves `folder` on 127.0.0.1 at a free port; `refuse` names paths answered 404,
+// `replace` maps paths to the bytes answered in place of the file's. Each
+// request's path and what it fetches for (Sec-Fetch-Dest) are kept in `hits`.
+export async function serve(folder = pagefolder, refuse = new Set(), replace = new Map()) {
+  const hits = [];
   const server = createServer((request, response) => {
     const path = new URL(request.url, 'http://127.0.0.1').pathname;
+    hits.push({path, dest: request.headers['sec-fetch-dest']});
     const file = normalize(join(folder, path === '/' ? 'index.html' : path));
     if (refuse.has(path) || !file.startsWith(folder) || !existsSync(file) ||
         !statSync(file).isFile()) {
@@ -28,14 +33,15 @@ export async function serve(folder = pagefolder, refuse = new Set()) {
     }
     response.writeHead(200, {'Content-Type': types[extname(file)] || 'application/octet-stream',
                              'Cache-Control': 'no-store'});
-    createReadStream(file).pipe(response);
+    if (replace.has(path)) response.end(replace.get(path));
+    else createReadStream(file).pipe(response);
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   const close = () => {
     server.close();
     server.closeAllConnections();
   };
-  return {url: `http://127.0.0.1:${server.address().port}/`, close};
+  return {url: `http://127.0.0.1:${server.address().port}/`, close, hits};
 }
 
 // The Chromium of the setting MORVANE_CHROMIUM, or the one on PATH.

@@ -1,10 +1,14 @@
 // Morvane's web page in headless Chromium: the window, its texts, the game's
 // keys and ticks, the message dialog and the end, crisp squares at every zoom,
-// and the lines the page shows when it cannot run.
+// the lines the page shows when it cannot run, the offline copy and the app's
+// manifest.
 import assert from 'node:assert/strict';
+import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {launch, serve, until} from './harness.mjs';
+import {launch, pagefolder, serve, until} from './harness.mjs';
 
 const helptext = '移動:カーソルキー\n下まで落とす:SPACE\n新規ゲーム:N\nポーズ:P\n終了:ESC';
 
@@ -28,6 +32,16 @@ async function open(scale = 1, url = server.url) {
   await page.goto(url);
   await until(page, () => window.Module?.page?.counts.firstframe > 0, 'the first picture');
   return page;
+}
+
+// The line under the window: its Japanese and its English text, and whether
+// it shows.
+function status(page) {
+  return page.evaluate(() => {
+    const line = document.getElementById('status');
+    const text = (lang) => line.querySelector(`[lang="${lang}"]`)?.textContent;
+    return {ja: text('ja'), en: text('en'), hidden: line.hidden};
+  });
 }
 
 // The well as the game's canvas holds it, read at each cell's centre: the
@@ -100,15 +114,14 @@ describe('the window', () => {
     const page = await open();
     const box = await page.evaluate(() => {
       const r = document.getElementById('client').getBoundingClientRect();
-      const shape = (id) => document.getElementById(id);
       return {x: r.x, y: r.y, width: r.width, height: r.height, title: document.title,
               caption: document.getElementById('caption').textContent,
-              icon: document.querySelector('#titlebar img').naturalWidth,
+              icon: document.querySelector('#titlebar svg').getBoundingClientRect().width,
               frame: document.getElementById('window').getBoundingClientRect().toJSON()};
     });
     assert.equal(box.title, 'モルヴェイン');
     assert.equal(box.caption, 'モルヴェイン');
-    assert.ok(box.icon > 0, 'the icon loaded');
+    assert.equal(box.icon, 16, 'the icon in the title bar');
     assert.deepEqual([box.width, box.height], [573, 422]);
     assert.ok(Math.abs(box.frame.x + box.frame.width / 2 - 400) <= 1, `centred across: ${box.frame.x}`);
     assert.ok(Math.abs(box.frame.y + box.frame.height / 2 - 300) <= 1, `centred down: ${box.frame.y}`);
@@ -297,10 +310,10 @@ describe('the end', () => {
     assert.equal(await page.evaluate(() => Module.page.ended), false);
     await page.click('#message button');
     await until(page, () => Module.page.ended && !message.open, 'the end');
-    const ended = await page.evaluate(() => ({line: document.getElementById('status').textContent, hidden: document.getElementById('status').hidden,
-                                              timer: Module.page.timerenabled()}));
-    assert.deepEqual(ended, {line: 'The game has ended. Reload the page to start a new one.',
-                             hidden: false, timer: false});
+    assert.deepEqual(await status(page), {
+      ja: 'ゲームは終わりました。ページを再読み込みすると新しいゲームが始まります。',
+      en: 'The game has ended. Reload the page to start a new one.', hidden: false});
+    assert.equal(await page.evaluate(() => Module.page.timerenabled()), false);
     await page.keyboard.press('KeyN');
     const after = await well(page);
     assert.deepEqual(place(after.cells), place(held.cells), 'the last picture stays');
@@ -314,8 +327,9 @@ describe('the end', () => {
     await page.keyboard.press('Escape');
     await until(page, () => Module.page.ended, 'the end');
     const ended = await well(page);
-    const line = await page.evaluate(() => document.getElementById('status').textContent);
-    assert.match(line, /has ended/);
+    const line = await status(page);
+    assert.match(line.ja, /ゲームは終わりました/);
+    assert.match(line.en, /has ended/);
     await page.keyboard.press('ArrowDown');
     assert.deepEqual(place((await well(page)).cells), place(ended.cells));
     await page.close();
@@ -324,9 +338,14 @@ describe('the end', () => {
 
 // Counts the well's pixels on screen that are neither black nor the colour of
 // a square, read at the squares' centres: an edge smoothed into its neighbour
-// would be neither. Also gives the number of squares drawn.
+// would be neither. Also gives the number of squares drawn, and the pixels of
+// the client's top row and of the title bar's bottom row, across the window,
+// that are blends of the two.
 async function blends(page, scale) {
-  const client = await page.evaluate(() => client.getBoundingClientRect().toJSON());
+  const {client, bar} = await page.evaluate(() => ({
+    client: client.getBoundingClientRect().toJSON(),
+    bar: getComputedStyle(titlebar).backgroundColor.match(/\d+/g).join(),
+  }));
   // The whole page's pixels: a clip at a fraction of a device pixel would be
   // resampled. The well's own pixels are 167..367 × 0..400.
   const shot = await screenpixels(page);
@@ -336,7 +355,7 @@ async function blends(page, scale) {
     const i = 4 * ((top + y) * shot.width + left + x);
     return shot.data.slice(i, i + 3).join();
   };
-  const colours = new Set(['0,0,0']);
+  const colours = new Set(['0,0,0', '255,255,255']);
   let squares = 0;
   for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
     const centre = colour(at(167 + 20 * column + 10), at(20 * row + 10));
@@ -358,19 +377,26 @@ async function blends(page, scale) {
       for (let x = at(x0) + line; x < at(x0 + 20); ++x) if (colour(x, y) !== centre) ++ragged;
     }
   }
-  return {blended, squares, ragged};
+  // The client's first row holds black, the well's white frame and squares;
+  // the row above it is the title bar's.
+  let seam = 0;
+  for (let x = 0; x < Math.floor(573 * scale); ++x) {
+    if (!colours.has(colour(x, 0))) ++seam;
+    if (colour(x, -1) !== bar) ++seam;
+  }
+  return {blended, squares, ragged, seam};
 }
 
 describe('the zoom', () => {
-  for (const scale of [1, 1.5, 2]) {
-    test(`at ${scale * 100} % every square is crisp: no blended pixel in the well`, async () => {
+  for (const scale of [1, 1.25, 1.5, 1.75, 2]) {
+    test(`at ${scale * 100} % every square is crisp: no blended pixel in the well or under the title bar`, async () => {
       const page = await open(scale);
       for (let drop = 0; drop < 4; ++drop) await pressed(page, 'Space');
       await page.keyboard.press('KeyP');
       await until(page, () => !Module.page.timerenabled(), 'the pause');
-      const {blended, squares} = await blends(page, scale);
+      const {blended, squares, seam} = await blends(page, scale);
       assert.ok(squares >= 12, `${squares} squares drawn`);
-      assert.equal(blended, 0);
+      assert.deepEqual({blended, seam}, {blended: 0, seam: 0});
       await page.close();
     });
   }
@@ -388,25 +414,39 @@ describe('the zoom', () => {
     await until(page, (t) => Module.page.counts.ticks > t, 'a tick', 10, t);
     await page.keyboard.press('KeyP');
     await until(page, () => !Module.page.timerenabled(), 'the pause');
-    const {blended, squares, ragged} = await blends(page, 1.5);
+    const {blended, squares, ragged, seam} = await blends(page, 1.5);
     assert.ok(squares >= 12, `${squares} squares drawn`);
-    assert.deepEqual({blended, ragged}, {blended: 0, ragged: 0});
+    assert.deepEqual({blended, ragged, seam}, {blended: 0, ragged: 0, seam: 0});
     await page.close();
   });
 });
 
+// Waits for the line under the window to show, in Japanese and in English.
+async function said(page, ja, en, what) {
+  await until(page, (ja, en) => {
+    const line = document.getElementById('status');
+    const text = (lang) => line.querySelector(`[lang="${lang}"]`)?.textContent || '';
+    return !line.hidden && new RegExp(ja).test(text('ja')) && new RegExp(en).test(text('en'));
+  }, what, 10, ja.source, en.source);
+}
+
 describe('faults', () => {
-  for (const [what, refuse, line] of [
-    ['the wasm', '/morvane.wasm', /^Could not load morvane\.wasm: HTTP 404/],
-    ['the script', '/morvane.js', /^Could not load morvane\.js/],
-    ['the font', '/gothic.woff2', /^Could not load the font gothic\.woff2/],
+  const script = readFileSync(join(pagefolder, 'morvane.js'));
+  for (const [what, refuse, replace, ja, en] of [
+    ['the wasm', '/morvane.wasm', null, /^morvane\.wasm を読み込めませんでした: HTTP 404/,
+     /^Could not load morvane\.wasm: HTTP 404/],
+    ['the script', '/morvane.js', null, /^morvane\.js を読み込めませんでした。/, /^Could not load morvane\.js/],
+    ['the font', '/gothic.woff2', null, /^フォント gothic\.woff2 を読み込めませんでした/,
+     /^Could not load the font gothic\.woff2/],
+    // It loads, but does not parse: nothing of it runs.
+    ['a script cut short', null, ['/morvane.js', script.subarray(0, script.length >> 1)],
+     /^morvane\.js は読み込めましたが/, /^morvane\.js loaded but does not hold the whole game/],
   ]) {
     test(`a failed load of ${what} says what failed`, async () => {
-      const failing = await serve(undefined, new Set([refuse]));
+      const failing = await serve(undefined, new Set(refuse ? [refuse] : []), new Map(replace ? [replace] : []));
       const page = await browser.newPage();
       await page.goto(failing.url);
-      await until(page, (line) => new RegExp(line).test(document.getElementById('status').textContent) && !document.getElementById('status').hidden,
-                  `the line for ${what}`, 10, line.source);
+      await said(page, ja, en, `the line for ${what}`);
       await page.close();
       failing.close();
     });
@@ -416,7 +456,7 @@ describe('faults', () => {
     const page = await browser.newPage();
     await page.evaluateOnNewDocument(() => { delete globalThis.WebAssembly; });
     await page.goto(server.url);
-    await until(page, () => /cannot run WebAssembly/.test(document.getElementById('status').textContent), 'the line');
+    await said(page, /WebAssembly を実行できません/, /cannot run WebAssembly/, 'the line');
     await page.close();
   });
 
@@ -424,9 +464,97 @@ describe('faults', () => {
     const page = await open();
     // A fault inside a call into the game: a drawing call that throws.
     await page.evaluate(() => { Module.page.fill = () => { throw new Error('broken canvas'); }; });
-    await until(page, () => /^The game stopped on an error: .*broken canvas/.test(document.getElementById('status').textContent),
-                'the error line');
+    await said(page, /^ゲームはエラーで止まりました: .*broken canvas/,
+               /^The game stopped on an error: .*broken canvas/, 'the error line');
     assert.equal(await page.evaluate(() => Module.page.timerenabled()), false);
     await page.close();
+  });
+});
+
+// A page served from its own server, once the offline copy is complete: the
+// worker controls the page and its cache holds the page's five files.
+async function kept(url) {
+  const page = await browser.newPage();
+  await page.goto(url);
+  await until(page, async () => {
+    if (!navigator.serviceWorker.controller) return false;
+    const names = await caches.keys();
+    return names.length === 1 && (await (await caches.open(names[0])).keys()).length === 5;
+  }, 'the offline copy');
+  return page;
+}
+
+const cachenames = (page) => page.evaluate(() => caches.keys());
+
+describe('offline', () => {
+  test('reloaded with the network off, the page starts and plays', async () => {
+    const own = await serve();
+    const page = await kept(own.url);
+    own.close();
+    await page.setOfflineMode(true);
+    await page.reload();
+    await until(page, () => Module.page.counts.ticks >= 2, 'two ticks offline');
+    await page.keyboard.press('Space');
+    await until(page, () => /^SCORE : [ -]\d+$/.test(Label2.textContent), 'the score after a drop');
+    const now = await well(page);
+    assert.equal(Math.max(...rows(now.cells)), 19, JSON.stringify(now.cells));
+    assert.equal((await status(page)).hidden, true);
+    await page.close();
+  });
+
+  test('a new build replaces the old copy', async () => {
+    const folder = mkdtempSync(join(tmpdir(), 'morvane-page-'));
+    cpSync(pagefolder, folder, {recursive: true});
+    const own = await serve(folder);
+    try {
+      const page = await kept(own.url);
+      const [old] = await cachenames(page);
+      // Another build: its worker names another cache.
+      const worker = join(folder, 'worker.js');
+      writeFileSync(worker, readFileSync(worker, 'utf8').replace(old, 'morvane-nextbuild'));
+      await page.reload();
+      await until(page, async () => (await caches.keys()).join() === 'morvane-nextbuild' &&
+                                    (await (await caches.open('morvane-nextbuild')).keys()).length === 5,
+                  'the new copy alone');
+      await page.close();
+    } finally {
+      own.close();
+      rmSync(folder, {recursive: true, force: true});
+    }
+  });
+
+  test('opened from a file, the page plays without a worker', async () => {
+    const page = await browser.newPage();
+    await page.goto(`file://${pagefolder}/index.html`);
+    await until(page, () => window.Module?.page?.counts.ticks >= 2, 'two ticks');
+    await page.keyboard.press('Space');
+    await until(page, () => /^SCORE : [ -]\d+$/.test(Label2.textContent), 'the score after a drop');
+    assert.equal((await status(page)).hidden, true);
+    await page.close();
+  });
+});
+
+describe('the app', () => {
+  test('a manifest Chromium can install, with its icons in the sizes asked for', async () => {
+    const own = await serve();
+    const page = await kept(own.url);
+    const session = await page.createCDPSession();
+    const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+    const manifest = JSON.parse(readFileSync(join(pagefolder, 'morvane.webmanifest'), 'utf8'));
+    assert.deepEqual([manifest.name, manifest.short_name, manifest.display, manifest.theme_color],
+                     ['モルヴェイン', 'Morvane', 'standalone', '#000000']);
+    const sizes = await page.evaluate(async (icons) => Promise.all(icons.map(async (icon) => {
+      const image = new Image();
+      image.src = icon.src;
+      await image.decode();
+      return [icon.sizes, `${image.naturalWidth}x${image.naturalHeight}`];
+    })), manifest.icons.filter((icon) => icon.type === 'image/png'));
+    assert.deepEqual(sizes, [['192x192', '192x192'], ['512x512', '512x512']]);
+    // The title bar's icon is in the page: the file is fetched once, for the tab.
+    const icons = own.hits.filter((hit) => hit.path === '/morvane.svg' && hit.dest !== 'empty');
+    assert.equal(icons.length, 1, JSON.stringify(own.hits));
+    await page.close();
+    own.close();
   });
 });
