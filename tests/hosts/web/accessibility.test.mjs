@@ -100,7 +100,9 @@ test('the page read as a screen reader reads it, through one game to its end', a
 
   await page.keyboard.press('Enter');
   await until(page, () => Module.page.ended && !message.open, 'the end');
-  await untiltext(page, 'status', 'The game has ended. Reload the page to start a new one.');
+  // The line in Japanese, then in English.
+  await untiltext(page, 'status', 'ゲームは終わりました。ページを再読み込みすると新しいゲームが始まります。' +
+                                  'The game has ended. Reload the page to start a new one.');
   nodes = await axtree(page);
   assert.equal(one(nodes, 'application', 'game area').properties.focused, true,
                'the focus back on the game area');
