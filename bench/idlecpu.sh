@@ -11,7 +11,7 @@ start_x
 seconds=${1:-60}
 build/morvane &
 game=$!
-find_window モルヴェイン >/dev/null
+find_window モルヴェイン >/dev/null  # the caption, as display/layout.h has it
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{ print $14 + $15 }' "/proc/$game/stat"; }
 switches() { awk '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { print n }' "/proc/$game/status"; }

@@ -9,7 +9,7 @@ start_x
 report=$(mktemp)
 /usr/bin/time -v -o "$report" build/morvane &
 timed=$!
-window=$(find_window モルヴェイン)
+window=$(find_window モルヴェイン)  # the caption, as display/layout.h has it
 xdotool windowfocus --sync "$window"
 sleep 5
 for _ in $(seq 200); do

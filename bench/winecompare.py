@@ -121,7 +121,8 @@ class WineProgram(compare.Program):
         try:
             found = subprocess.run(
                 ["xdotool", "search", "--sync", "--screen", str(self.screen), "--name",
-                 "モルヴェイン"], env=self.env, capture_output=True, text=True,
+                 "モルヴェイン"],  # the caption, as display/layout.h has it
+                env=self.env, capture_output=True, text=True,
                 timeout=deadline).stdout.split()
             end = time.monotonic() + deadline
             while True:

@@ -35,7 +35,7 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (CAPTION, ROWS, TICK, Failure, Game, Wine, Xserver, check,  # noqa: E402
+from harness import (CAPTION, CLIENT, ROWS, TICK, Failure, Game, Wine, Xserver, check,  # noqa: E402
                      lowest, poll, shifted)
 
 TRY = "; try 'morvane --help'"
@@ -68,14 +68,14 @@ def four_cells(game):
 
 def window(game, wine):
     got = facts(game, wine)
-    check(numbers(got["client"]) == [0, 0, 573, 422], f"client rectangle {got['client']}")
+    check(numbers(got["client"]) == [0, 0, *CLIENT], f"client rectangle {got['client']}")
     left, top, right, bottom = numbers(got["frame"])
     wl, wt, wr, wb = numbers(got["work"])
     # Centred to the pixel: the halves of what is left over differ by one at most.
     check(abs((left - wl) - (wr - right)) <= 1 and abs((top - wt) - (wb - bottom)) <= 1,
           f"frame {got['frame']} not centred on the work area {got['work']}")
     ox, oy = numbers(got["origin"])
-    check(left <= ox and ox + 573 <= right and top < oy and oy + 422 <= bottom,
+    check(left <= ox and ox + CLIENT[0] <= right and top < oy and oy + CLIENT[1] <= bottom,
           f"client at {got['origin']} outside the frame {got['frame']}")
     check(got["caption"] == CAPTION, f"caption {got['caption']!r}")
     check((got["minimizebox"], got["maximizebox"], got["sizable"]) == ("1", "0", "0"),
