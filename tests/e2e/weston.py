@@ -116,7 +116,14 @@ class Game:
         self.weston = weston
         env = {k: v for k, v in weston.env.items() if k != "DISPLAY"}
         self.process = subprocess.Popen([program], env=env, stderr=subprocess.PIPE)
-        self.box = poll("the window in weston", self.whole)
+        # Found at its size, and in the same place on two pictures in a row:
+        # weston has ended its animation of the window's coming.
+        seen = []
+
+        def settled():
+            seen.append(self.whole())
+            return seen[-1] if seen[-1] and seen[-2:-1] == seen[-1:] else None
+        self.box = poll("the window in weston, settled", settled)
         self.below = frozenset()  # the squares at rest
 
     def whole(self):
@@ -153,6 +160,8 @@ class Game:
                 if lowest(moved) >= ROWS:
                     return False
                 below = shifted(moved, 1)
+                if moved & self.below:
+                    return False
                 if moved <= now and (lowest(moved) == ROWS - 1 or below & self.below):
                     self.below |= moved
                     return True
@@ -173,7 +182,10 @@ def maximize(game):
     left, top, right, _ = game.box
     # The pointer into weston's window first: without a window manager the
     # Xvfb's focus follows it.
-    x.xdotool("mousemove", "--sync", str(right - MAXIMIZE_FROM_RIGHT), str(top - TITLE // 2))
+    button = (right - MAXIMIZE_FROM_RIGHT, top - TITLE // 2)
+    x.xdotool("mousemove", "--sync", *map(str, button))
+    where = x.xdotool("getmouselocation", "--shell")
+    check(f"X={button[0]}\nY={button[1]}\n" in where, f"the pointer is not on the button: {where}")
     x.xdotool("click", "1")
     game.lands("after a click on the maximize button")
     for time in ("once", "twice"):
