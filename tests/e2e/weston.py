@@ -12,10 +12,12 @@ Usage: weston.py PROGRAM SCENARIO, where SCENARIO is
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -23,6 +25,7 @@ from harness import (CELL, COLUMNS, ROWS, WELL_LEFT, Failure, Xserver, check,  #
                      lowest, poll, shifted)
 
 CLIENT = (573, 422)
+OUTPUT = (960, 720)
 # Qt's title bar on Wayland: 30 pixels tall above the client area; the
 # middle of its maximize button (the second from the right, 18 pixels wide)
 # 32 pixels left of the client area's right edge.
@@ -31,7 +34,8 @@ MAXIMIZE_FROM_RIGHT = 32
 
 
 class Weston:
-    """weston on its X11 back end, filling the Xvfb's screen."""
+    """weston on its X11 back end, in the top left corner of the Xvfb's
+    screen, short of its right and bottom edges."""
 
     def __init__(self, x):
         self.x = x
@@ -39,13 +43,17 @@ class Weston:
     def __enter__(self):
         self.home = tempfile.mkdtemp(prefix="morvane-weston-")
         self.log = open(os.path.join(self.home, "weston.log"), "w")
-        # The runtime folder of the Xvfb serves weston's socket; an empty home
-        # holds no weston.ini, and no idle time blanks the screen mid-test.
+        # The runtime folder of the Xvfb serves weston's socket. No panel:
+        # nothing a stray click can launch, and none of its black. No idle
+        # time: nothing blanks the screen mid-test.
+        os.makedirs(os.path.join(self.home, ".config"))
+        with open(os.path.join(self.home, ".config", "weston.ini"), "w") as ini:
+            ini.write("[shell]\npanel-position=none\n")
         self.env = dict(self.x.env, HOME=self.home)
         self.socket = "morvane-weston"
         self.process = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", f"--socket={self.socket}", "--width=1024",
-             "--height=768", "--idle-time=0"],
+            ["weston", "--backend=x11-backend.so", f"--socket={self.socket}",
+             f"--width={OUTPUT[0]}", f"--height={OUTPUT[1]}", "--idle-time=0"],
             env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
 
         def ready():
@@ -115,7 +123,13 @@ class Game:
     def __init__(self, weston, program):
         self.weston = weston
         env = {k: v for k, v in weston.env.items() if k != "DISPLAY"}
+        # libwayland's log of the program's requests and events tells what the
+        # compositor asked and how the program answered.
+        env["WAYLAND_DEBUG"] = "client"
         self.process = subprocess.Popen([program], env=env, stderr=subprocess.PIPE)
+        self.lines = []
+        self.reader = threading.Thread(target=self.read, daemon=True)
+        self.reader.start()
         # Found at its size, and in the same place on two pictures in a row:
         # weston has ended its animation of the window's coming.
         seen = []
@@ -126,6 +140,15 @@ class Game:
         self.box = poll("the window in weston, settled", settled)
         self.below = frozenset()  # the squares at rest
 
+    def read(self):
+        for line in self.process.stderr:
+            self.lines.append(line.decode(errors="replace"))
+
+    def requests(self, name):
+        """How many times the program has sent the xdg_toplevel request `name`."""
+        return sum(1 for line in list(self.lines)
+                   if re.search(rf"-> xdg_toplevel@\d+\.{name}\(", line))
+
     def whole(self):
         """The client area's box once it shows whole at 573 × 422."""
         self.alive()
@@ -135,8 +158,9 @@ class Game:
 
     def alive(self):
         if self.process.poll() is not None:
-            raise Failure(f"the program ended with status {self.process.returncode}: "
-                          f"{self.process.stderr.read().decode(errors='replace').strip()}")
+            self.reader.join(timeout=5)
+            last = [line.strip() for line in self.lines if not line.startswith("[")][-3:]
+            raise Failure(f"the program ended with status {self.process.returncode}: {last}")
 
     def cells(self):
         return cells(self.weston.picture(), self.box)
@@ -180,22 +204,37 @@ class Game:
 def maximize(game):
     x = game.weston.x
     left, top, right, _ = game.box
-    # The pointer into weston's window first: without a window manager the
-    # Xvfb's focus follows it.
+    # The pointer comes into weston's window from outside it, so that weston
+    # hears where it is; the click is the one that asks for the maximized
+    # state, tried again should weston not have taken the pointer's place.
     button = (right - MAXIMIZE_FROM_RIGHT, top - TITLE // 2)
-    x.xdotool("mousemove", "--sync", *map(str, button))
-    where = x.xdotool("getmouselocation", "--shell")
-    check(f"X={button[0]}\nY={button[1]}\n" in where, f"the pointer is not on the button: {where}")
-    x.xdotool("click", "1")
+    for tries in range(1, 4):
+        x.xdotool("mousemove", "--sync", str(OUTPUT[0] + 10), str(OUTPUT[1] + 10))
+        x.xdotool("mousemove", "--sync", *map(str, button))
+        x.xdotool("click", "1")
+        try:
+            poll("the click to ask for the maximized state",
+                 lambda: game.alive() or game.requests("set_maximized"), deadline=3.0)
+            break
+        except Failure:
+            if tries == 3:
+                raise
+    # Each maximized state is answered with full screen, then the normal one.
+    poll("the program to answer with full screen", lambda: game.requests("set_fullscreen") == 1)
     game.lands("after a click on the maximize button")
-    for time in ("once", "twice"):
+    for time in (2, 3):
         game.key("super+shift+m")
-        game.lands(f"after Super+Shift+M {time}")
+        poll(f"the program to answer Super+Shift+M with full screen ({time})",
+             lambda: game.alive() or game.requests("set_fullscreen") == time)
+        game.lands(f"after Super+Shift+M ({time - 1})")
+    check(game.requests("unset_fullscreen") == 3,
+          f"{game.requests('unset_fullscreen')} requests for the normal state, not 3")
     game.key("Escape")
     poll("the program to end after Esc", lambda: game.process.poll() is not None, deadline=5.0)
     check(game.process.returncode == 0, f"Esc ended with status {game.process.returncode}")
     print(f"under weston: the client area stayed 573 × 422 at ({left}, {top}) after the "
-          "maximize button and Super+Shift+M twice; Esc ended with status 0")
+          f"maximize button ({tries} clicks) and Super+Shift+M twice, each maximized state "
+          "answered through full screen; Esc ended with status 0")
 
 
 def main():
