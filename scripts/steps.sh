@@ -82,7 +82,8 @@ steps_count() {
 }
 
 # "first failing test: NAME" from CTest's list of failures or node's first
-# "not ok" (TAP) or "✖" (spec) line; else the build's first failed target.
+# "not ok" (TAP) or "✖" (spec) line; else the build's first failed target;
+# else the step's last line, where a check says what stopped it.
 steps_first_failure() {
   local found
   found=$(awk '
@@ -93,7 +94,8 @@ steps_first_failure() {
     -e 's/^[[:space:]]*✖ (.*) \([0-9.]+m?s\)$/first failing test: \1/p' "$1" | head -n 1)
   [ -n "$found" ] || found=$(sed -n -E 's/^FAILED: (.*)/first failed build target: \1/p' "$1" |
                              head -n 1)
-  echo "${found:-no test failed in it}"
+  [ -n "$found" ] || found=$(grep -v '^[[:space:]]*$' "$1" | tail -n 1 | sed 's/^/its last line: /')
+  echo "${found:-no test failed in it, and it printed nothing}"
 }
 
 # The table of the steps run, and the whole time.

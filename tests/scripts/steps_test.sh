@@ -98,8 +98,16 @@ check "a failing build" 1 '^build +[0-9]+ s +- +- +<- FAILED$' \
 run 'both() { false; echo after-false; }
 step both "a function" both
 steps_end'
-check "a failing command in a function" 1 "^test.sh: the step 'both' failed \(status 1\); no test failed in it"
+check "a failing command in a function" 1 \
+  "^test.sh: the step 'both' failed \(status 1\); no test failed in it, and it printed nothing"
 [[ $out != *after-false* ]] || { failures=$((failures + 1)); echo "FAILED a function: went on after false"; }
+
+# A check that fails before any test: its own line is named.
+run 'web() { echo "building"; echo "chromium.sh: the sandbox cannot start" >&2; return 1; }
+step web "a check" web
+steps_end'
+check "a failing check" 1 \
+  "^test.sh: the step 'web' failed \(status 1\); its last line: chromium.sh: the sandbox cannot start; its whole output: logs/web.log$"
 
 if command -v node >/dev/null; then
   for reporter in tap spec; do
