@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The built program under Xvfb at display scales other than 100 %.
 
-Usage: scales.py PROGRAM SCENARIO, where SCENARIO is
+Usage: scales.py PROGRAM SCENARIO [PROBE], where SCENARIO is
   150  at 150 % (QT_SCALE_FACTOR=1.5; for morvane.exe under Wine, which
        scales nothing itself, MORVANE_TEST_DPI=144, the dots per inch the
        Windows program then draws at) the client area is 860 × 633 device
@@ -9,13 +9,16 @@ Usage: scales.py PROGRAM SCENARIO, where SCENARIO is
        pixels, 29 of colour and a 1-pixel black outline; the well's frame is a
        line of 1 pixel on both sides; no pixel of the well is a blend;
   bad  below 100 % (0.5) the program says so in one line and ends with status
-       1; at 400 % it opens its window and Esc ends it with status 0.
+       1; at 400 % it opens its window and Esc ends it with status 0;
+  dpichange  (morvane.exe) started at 100 %, told by the test helper PROBE
+       (probe.exe) that its screen's scale changed to 144 dots per inch, as
+       Windows does when the window moves to another screen (WM_DPICHANGED):
+       then all of 150's checks hold.
 
 A PROGRAM ending in .exe runs under Wine in a prefix of its own
 (MORVANE_WINE_BASE copied).
 """
 
-import contextlib
 import math
 import os
 import subprocess
@@ -23,7 +26,7 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import CAPTION, Failure, Game, Shot, Wine, Xserver, check, poll  # noqa: E402
+from harness import CAPTION, CLIENT, Failure, Game, Shot, Wine, Xserver, check, poll  # noqa: E402
 
 RATIO = 1.5
 
@@ -52,14 +55,21 @@ def cells(shot):
     return found
 
 
-def at150(x, program, wine=None):
+def at150(x, program, wine=None, probe=None):
     if wine is None:
         env = dict(x.env, QT_SCALE_FACTOR=str(RATIO))
-    else:
+    elif probe is None:
         env = dict(x.env, MORVANE_TEST_DPI=str(round(96 * RATIO)))
-    game = Game(x, program, env=env, wine=wine, size=(860, 633),
+    else:
+        env = x.env
+    game = Game(x, program, env=env, wine=wine, size=(860, 633) if probe is None else CLIENT,
                 window_deadline=30.0 if wine else 10.0)
     process, window = game.process, game.window
+    if probe is not None:
+        told = subprocess.run(wine.command(probe, "dpi", str(round(96 * RATIO))),
+                              env=wine.env(x.env), capture_output=True, timeout=60)
+        check(told.returncode == 0, f"probe dpi: status {told.returncode}")
+        poll("the window at 150 %", lambda: x.screenshot(window)[:2] == (860, 633))
     try:
         poll("a piece of four squares in the well",
              lambda: len(cells(Shot(x.screenshot(window)))) == 4)
@@ -115,9 +125,9 @@ def main():
     program, scenario = sys.argv[1], sys.argv[2]
     try:
         if program.endswith(".exe"):
-            check(scenario == "150", f"no scenario {scenario} for the Windows program")
+            check(scenario in ("150", "dpichange"), f"no scenario {scenario} for morvane.exe")
             with Xserver() as x, Wine() as wine:
-                at150(x, program, wine)
+                at150(x, program, wine, sys.argv[3] if scenario == "dpichange" else None)
         else:
             with Xserver() as x:
                 {"150": at150, "bad": bad}[scenario](x, program)

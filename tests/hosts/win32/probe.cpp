@@ -10,6 +10,8 @@
 //        probe minimize      minimizes the window
 //        probe restore       restores it
 //        probe endsession    tells it the session ends, as Windows does at log-off
+//        probe dpi DPI       tells it the screen's scale changed to DPI dots per inch,
+//                            as Windows does when it moves to another screen
 // Ends with status 3 where no window of the game is found, 2 on bad usage.
 #include <windows.h>
 
@@ -72,6 +74,18 @@ int main(int argc, char** argv) {
   }
   if (what == "minimize") return ShowWindow(window, SW_MINIMIZE) >= 0 ? 0 : 1;
   if (what == "restore") return ShowWindow(window, SW_RESTORE) >= 0 ? 0 : 1;
+  if (what == "dpi" && argc == 3) {
+    // The rectangle Windows suggests: the frame where it is, grown with the
+    // scale.
+    const auto dpi = static_cast<WORD>(std::strtoul(argv[2], nullptr, 10));
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    RECT suggested{frame.left, frame.top, frame.left + (frame.right - frame.left) * dpi / 96,
+                   frame.top + (frame.bottom - frame.top) * dpi / 96};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+    return 0;
+  }
   if (what == "endsession") {
     // The answer to the question is the window's; the program may end before
     // the second message returns.
