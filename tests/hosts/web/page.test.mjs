@@ -10,6 +10,9 @@ import {after, before, describe, test} from 'node:test';
 
 import {launch, pagefolder, serve, until} from './harness.mjs';
 
+// What the page must show, written out as display/layout.h defines it: the
+// caption 「モルヴェイン」, the 573 × 422 client area, the help text, the
+// message's title and text.
 const helptext = '移動:カーソルキー\n下まで落とす:SPACE\n新規ゲーム:N\nポーズ:P\n終了:ESC';
 
 let browser;
