@@ -1,5 +1,6 @@
 #include "hosts/qt/platform.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #ifndef _WIN32
@@ -22,7 +23,88 @@ std::string chooseplatform(const Session& session, const std::vector<std::string
   return "";
 }
 
+std::string askedplatform(const Session& session, const std::vector<std::string_view>& arguments,
+                          std::string& source) {
+  for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+    if (arguments[i] == "-platform" || arguments[i] == "--platform") {
+      source = "-platform";
+      return std::string(arguments[i + 1]);
+    }
+  }
+  if (!session.qpaplatform.empty()) {
+    source = "QT_QPA_PLATFORM";
+    return session.qpaplatform;
+  }
+  source.clear();
+  return "";
+}
+
+namespace {
+
+std::string described(std::string_view variable, std::string_view value) {
+  if (value.empty()) return std::string(variable) + " unset";
+  return std::string(variable) + "=\"" + std::string(value) + "\"";
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  return list;
+}
+
+bool iswayland(std::string_view platform) { return platform.substr(0, 7) == "wayland"; }
+
+}  // namespace
+
+std::string startupmessage(const Failedstart& failed) {
+  const std::string x = described("DISPLAY", failed.display);
+  const std::string wayland = described("WAYLAND_DISPLAY", failed.waylanddisplay);
+  if (failed.platform.empty() && failed.source.empty()) {
+    return "morvane: needs a graphical session, but no display is reachable (" + x + ", " +
+           wayland + ")";
+  }
+  std::string line = "morvane: the platform '" + failed.platform + "'";
+  if (!failed.source.empty()) line += " (" + failed.source + ")";
+  if (!failed.installed) {
+    line += " is not installed";
+    // The desktop's own two first, then the rest as Qt names them, sorted.
+    std::vector<std::string> available = failed.available;
+    const auto rank = [](const std::string& name) {
+      return name == "xcb" ? 0 : name == "wayland" ? 1 : 2;
+    };
+    std::sort(available.begin(), available.end(), [&](const std::string& a, const std::string& b) {
+      return rank(a) != rank(b) ? rank(a) < rank(b) : a < b;
+    });
+    if (!available.empty()) line += "; available: " + joined(available);
+    return line;
+  }
+  if (failed.platform == "xcb") {
+    line += failed.display.empty() ? " finds no X server: DISPLAY is unset"
+                                   : " finds no X server at " + x;
+    if (failed.waylandreachable) return line + "; available: wayland (" + wayland + ")";
+    return line + "; no Wayland compositor is reachable either (" + wayland + ")";
+  }
+  if (iswayland(failed.platform)) {
+    if (!waylandlocatable(failed.waylanddisplay, failed.runtimedir)) {
+      line += " cannot find its compositor: " + wayland + " is a name in XDG_RUNTIME_DIR, " +
+              "which is unset";
+    } else {
+      line += " finds no Wayland compositor (" + wayland + ")";
+    }
+    if (failed.xreachable) return line + "; available: xcb (" + x + ")";
+    return line + "; no X server is reachable either (" + x + ")";
+  }
+  line += " cannot start";
+  if (!failed.detail.empty()) line += ": " + failed.detail;
+  return line;
+}
+
+bool waylandlocatable(std::string_view waylanddisplay, std::string_view runtimedir) {
+  return (!waylanddisplay.empty() && waylanddisplay.front() == '/') || !runtimedir.empty();
+}
+
 #ifdef _WIN32
+bool waylandreachable(std::string_view, std::string_view) { return false; }
 bool xreachable(std::string_view) { return false; }
 #else
 namespace {
@@ -49,6 +131,12 @@ bool connects(const std::string& path) {
 }
 
 }  // namespace
+
+bool waylandreachable(std::string_view waylanddisplay, std::string_view runtimedir) {
+  if (!waylandlocatable(waylanddisplay, runtimedir)) return false;
+  const std::string name(waylanddisplay.empty() ? "wayland-0" : waylanddisplay);
+  return connects(name.front() == '/' ? name : std::string(runtimedir) + "/" + name);
+}
 
 bool xreachable(std::string_view display) {
   const std::size_t colon = display.rfind(':');

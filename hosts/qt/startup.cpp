@@ -28,10 +28,20 @@ struct Held {
 std::vector<Held> held;
 QtMessageHandler passon = nullptr;
 
-std::string described(const char* variable) {
-  const QByteArray value = qgetenv(variable);
-  if (value.isEmpty()) return std::string(variable) + " unset";
-  return std::string(variable) + "=\"" + value.toStdString() + "\"";
+// What is known of the start, for the one line should Qt fail to connect.
+Failedstart starting;
+
+// Qt's list after "Available platform plugins are: ", without its full stop.
+std::vector<std::string> availableplugins(const QString& text) {
+  static const QString label = QStringLiteral("Available platform plugins are: ");
+  std::vector<std::string> names;
+  const qsizetype at = text.indexOf(label);
+  if (at < 0) return names;
+  QString list = text.mid(at + label.size()).section(QLatin1Char('\n'), 0, 0).trimmed();
+  if (list.endsWith(QLatin1Char('.'))) list.chop(1);
+  for (const QString& name : list.split(QStringLiteral(", "), Qt::SkipEmptyParts))
+    names.push_back(name.toStdString());
+  return names;
 }
 
 void holdstartupmessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -39,20 +49,15 @@ void holdstartupmessage(QtMsgType type, const QMessageLogContext& context, const
     held.push_back({type, QByteArray(context.category), text});
     return;
   }
-  bool nodisplay =
-      qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-  for (const Held& message : held)
-    nodisplay = nodisplay || message.text.contains(QStringLiteral("connect to display")) ||
-                message.text.contains(QStringLiteral("wl_display"));
-  std::string line;
-  if (nodisplay) {
-    line = "morvane: needs a graphical session, but no display is reachable (" +
-           described("DISPLAY") + ", " + described("WAYLAND_DISPLAY") + ")";
-  } else {
-    line =
-        "morvane: cannot open its window: " + text.section(QLatin1Char('\n'), 0, 0).toStdString();
+  Failedstart failed = starting;
+  for (const Held& message : held) {
+    if (message.text.contains(QStringLiteral("Could not find the Qt platform plugin")))
+      failed.installed = false;
+    if (failed.detail.empty()) failed.detail = message.text.toStdString();
   }
-  std::fprintf(stderr, "%s\n", line.c_str());
+  failed.available = availableplugins(text);
+  if (failed.detail.empty()) failed.detail = text.section(QLatin1Char('\n'), 0, 0).toStdString();
+  std::fprintf(stderr, "%s\n", startupmessage(failed).c_str());
   std::fflush(stderr);
   // Qt is half set up: end here, running no destructor.
   std::_Exit(1);
@@ -93,9 +98,24 @@ std::unique_ptr<QApplication> startqt(int& argc, char** argv) {
   Session session;
   session.qpaplatform = qgetenv("QT_QPA_PLATFORM").toStdString();
   session.waylanddisplay = qgetenv("WAYLAND_DISPLAY").toStdString();
-  session.xreachable = xreachable(qgetenv("DISPLAY").toStdString());
-  if (const std::string platform = chooseplatform(session, arguments); !platform.empty())
-    qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platform));
+  starting.display = qgetenv("DISPLAY").toStdString();
+  session.xreachable = xreachable(starting.display);
+  const std::string chosen = chooseplatform(session, arguments);
+  if (!chosen.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(chosen));
+
+  starting.platform = askedplatform(session, arguments, starting.source);
+  if (starting.platform.empty()) starting.platform = chosen;
+  starting.waylanddisplay = session.waylanddisplay;
+  starting.runtimedir = qgetenv("XDG_RUNTIME_DIR").toStdString();
+  starting.xreachable = session.xreachable;
+  starting.waylandreachable = waylandreachable(starting.waylanddisplay, starting.runtimedir);
+  // Wayland with nowhere to look for its compositor: said here, before
+  // libwayland would print a line of its own and Qt fail.
+  if (starting.platform.rfind("wayland", 0) == 0 &&
+      !waylandlocatable(starting.waylanddisplay, starting.runtimedir)) {
+    std::fprintf(stderr, "%s\n", startupmessage(starting).c_str());
+    return nullptr;
+  }
 
   passon = qInstallMessageHandler(holdstartupmessage);
   auto application = std::make_unique<QApplication>(argc, argv);

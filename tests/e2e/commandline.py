@@ -8,6 +8,7 @@ Usage: commandline.py PROGRAM KEYS_FILE
 """
 
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -59,8 +60,21 @@ def main():
          "(DISPLAY unset, WAYLAND_DISPLAY unset)\n"),
         ("-platform xcb, a display nobody serves", ["-platform", "xcb"],
          without_display(DISPLAY=absent), 1, "",
-         "morvane: needs a graphical session, but no display is reachable "
-         f'(DISPLAY="{absent}", WAYLAND_DISPLAY unset)\n'),
+         f"morvane: the platform 'xcb' (-platform) finds no X server at DISPLAY=\"{absent}\"; "
+         "no Wayland compositor is reachable either (WAYLAND_DISPLAY unset)\n"),
+        ("QT_QPA_PLATFORM=bogus", [], without_display(QT_QPA_PLATFORM="bogus"), 1, "",
+         re.compile(r"morvane: the platform 'bogus' \(QT_QPA_PLATFORM\) is not installed; "
+                    r"available: xcb, wayland, [a-z0-9, -]*offscreen[a-z0-9, -]*\n")),
+        ("-platform bogus", ["-platform", "bogus"], nothing, 1, "",
+         re.compile(r"morvane: the platform 'bogus' \(-platform\) is not installed; "
+                    r"available: xcb, wayland, [a-z0-9, -]*\n")),
+        # libwayland's own line about XDG_RUNTIME_DIR is never printed.
+        ("WAYLAND_DISPLAY set, XDG_RUNTIME_DIR unset", [],
+         {k: v for k, v in without_display(WAYLAND_DISPLAY="wayland-0").items()
+          if k != "XDG_RUNTIME_DIR"}, 1, "",
+         "morvane: the platform 'wayland' cannot find its compositor: "
+         "WAYLAND_DISPLAY=\"wayland-0\" is a name in XDG_RUNTIME_DIR, which is unset; "
+         "no X server is reachable either (DISPLAY unset)\n"),
     ]
     failed = 0
     for what, arguments, env, status, out, err in cases:
@@ -70,7 +84,10 @@ def main():
             check(got_status == status, f"status {got_status}, not {status}; stderr {got_err!r}")
             if out is not None:
                 check(got_out == out, f"stdout {got_out!r}")
-            check(got_err == err, f"stderr {got_err!r}")
+            if isinstance(err, re.Pattern):
+                check(err.fullmatch(got_err), f"stderr {got_err!r}")
+            else:
+                check(got_err == err, f"stderr {got_err!r}")
             if what in ("--help", "-h"):
                 check(got_out.startswith("Usage: morvane "), f"usage {got_out!r}")
                 check(got_out.endswith("\nKeys:\n" + keys), "the keys differ from the manual's")
@@ -97,7 +114,22 @@ def main():
         failed += 1
         print(f"FAILED Qt's options: {failure}")
 
-    print(f"{len(cases) + 1 - failed} passed, {failed} failed")
+    # Wayland asked for where only an X server runs: the line names the X
+    # server as what is there instead.
+    try:
+        with Xserver() as x:
+            env = dict(x.env, QT_QPA_PLATFORM="wayland")
+            got_status, got_out, got_err = run(program, [], env)
+            check(got_status == 1, f"status {got_status}; stderr {got_err!r}")
+            check(got_err == "morvane: the platform 'wayland' (QT_QPA_PLATFORM) finds no Wayland "
+                  "compositor (WAYLAND_DISPLAY unset); available: xcb "
+                  f"(DISPLAY=\"{x.env['DISPLAY']}\")\n", f"stderr {got_err!r}")
+        print("ok QT_QPA_PLATFORM=wayland under X")
+    except Failure as failure:
+        failed += 1
+        print(f"FAILED QT_QPA_PLATFORM=wayland under X: {failure}")
+
+    print(f"{len(cases) + 2 - failed} passed, {failed} failed")
     return 1 if failed else 0
 
 
