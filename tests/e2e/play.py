@@ -152,7 +152,9 @@ def area_of(x, window, within):
     return bx - wx, by - wy, bx - wx + bw, by - wy + bh
 
 
-def gameover(game):
+def gameover(game, inspect=None):
+    """`inspect`, where given, is called with the box's window before it is
+    dismissed."""
     box = None
     for drops in range(1, 201):
         before = game.shot().rgb
@@ -185,6 +187,8 @@ def gameover(game):
     _, title = game.x.run("xdotool", "getwindowname", box)
     check(title.strip() == "Morvane", f"the box is titled {title.strip()!r}")
     check(not game.ended(), "the program ended before the box was dismissed")
+    if inspect is not None:
+        inspect(box)
 
     # The box holds the game: once the picture behind it has settled, nothing
     # of the game moves for 2 s. A tick handled behind the box would lock the

@@ -16,6 +16,9 @@ helper probe.exe and SCENARIO is
   altf4       Alt+F4 ends the program with status 0 at once;
   endsession  the end of the session (WM_QUERYENDSESSION, WM_ENDSESSION) ends it
               with status 0 at once;
+  box         hard drops to GAME OVER (play.py's gameover, to its end): the box
+              is the system's, owned by the game's window, which it disables
+              while open, with one button (OK), no icon and the text "GAME OVER";
   minimize    the settled blocks show again, unchanged, after minimize and
               restore (Wine without a window manager keeps the X window
               mapped while minimized: the window's state is read in Wine);
@@ -35,6 +38,7 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import play  # noqa: E402
 from harness import (CAPTION, CLIENT, ROWS, TICK, Failure, Game, Wine, Xserver, check,  # noqa: E402
                      lowest, poll, shifted)
 
@@ -141,6 +145,21 @@ def endsession(game, wine):
     ends(game, "the end of the session", lambda: probe(game, wine, "endsession"))
 
 
+def box(game, wine):
+    def inspect(_):
+        got = {}
+        for line in probe(game, wine, "box").splitlines():
+            name, _, value = line.partition(" ")
+            got[name] = value
+        check(got.get("buttons") == "1" and got.get("icons") == "0",
+              f"the box shows {got.get('buttons')} buttons and {got.get('icons')} icons")
+        check(got.get("text") == "GAME OVER", f"the box says {got.get('text')!r}")
+        check(got.get("owned") == "1" and got.get("gameenabled") == "0",
+              f"the box is owned by the game: {got.get('owned')}, the game enabled: "
+              f"{got.get('gameenabled')}")
+    play.gameover(game, inspect)
+
+
 def minimize(game, wine):
     # A piece dropped to the floor: a settled block the game does not redraw
     # by itself.
@@ -220,7 +239,7 @@ def main():
                 game = Game(x, program, wine=wine, window_deadline=30.0)
                 game.probe = helper
                 try:
-                    {"window": window, "processkey": processkey, "minimize": minimize,
+                    {"window": window, "processkey": processkey, "minimize": minimize, "box": box,
                      "altf4": altf4, "endsession": endsession}[scenario](
                         game, wine)
                 finally:

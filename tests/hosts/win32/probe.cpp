@@ -10,6 +10,7 @@
 //        probe minimize      minimizes the window
 //        probe restore       restores it
 //        probe endsession    tells it the session ends, as Windows does at log-off
+//        probe box           prints the facts of the open message box titled "Morvane"
 //        probe dpi DPI       tells it the screen's scale changed to DPI dots per inch,
 //                            as Windows does when it moves to another screen
 // Ends with status 3 where no window of the game is found, 2 on bad usage.
@@ -57,6 +58,44 @@ int facts(HWND window) {
   return 0;
 }
 
+// The message box: its buttons, the icons it shows (an icon control with no
+// icon in it shows none), its text, and whether it is modal to the game's
+// window.
+int box(HWND game) {
+  const HWND box = FindWindowW(L"#32770", L"Morvane");
+  if (box == nullptr) {
+    std::fprintf(stderr, "probe: no box titled Morvane\n");
+    return 3;
+  }
+  struct Found {
+    int buttons = 0;
+    int icons = 0;
+    std::string texts;
+  } found;
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM parameter) -> BOOL {
+        auto& f = *reinterpret_cast<Found*>(parameter);
+        if (!IsWindowVisible(child)) return TRUE;
+        wchar_t type[32] = {}, text[128] = {};
+        GetClassNameW(child, type, 32);
+        GetWindowTextW(child, text, 128);
+        const auto style = static_cast<unsigned long>(GetWindowLongPtrW(child, GWL_STYLE));
+        if (lstrcmpiW(type, L"Button") == 0) ++f.buttons;
+        if (lstrcmpiW(type, L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON &&
+            SendMessageW(child, STM_GETICON, 0, 0) != 0)
+          ++f.icons;
+        if (lstrcmpiW(type, L"Static") == 0 && (style & SS_TYPEMASK) != SS_ICON && text[0] != 0)
+          f.texts += (f.texts.empty() ? "" : "|") + utf8(text);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  std::printf("buttons %d\nicons %d\ntext %s\nowned %d\ngameenabled %d\n", found.buttons,
+              found.icons, found.texts.c_str(), GetWindow(box, GW_OWNER) == game,
+              IsWindowEnabled(game) != 0);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,6 +107,7 @@ int main(int argc, char** argv) {
   }
   const std::string what = argv[1];
   if (what == "window") return facts(window);
+  if (what == "box") return box(window);
   if (what == "key" && argc == 3) {
     const auto code = static_cast<WPARAM>(std::strtoul(argv[2], nullptr, 10));
     return PostMessageW(window, WM_KEYDOWN, code, 1) ? 0 : 1;
@@ -82,8 +122,7 @@ int main(int argc, char** argv) {
     GetWindowRect(window, &frame);
     RECT suggested{frame.left, frame.top, frame.left + (frame.right - frame.left) * dpi / 96,
                    frame.top + (frame.bottom - frame.top) * dpi / 96};
-    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                 reinterpret_cast<LPARAM>(&suggested));
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     return 0;
   }
   if (what == "endsession") {
