@@ -30,16 +30,20 @@ web() {
   (cd tests/hosts/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
   scripts/chromium.sh
   (cd tests/hosts/web && node --test page.test.mjs accessibility.test.mjs)
+  # Orca against the page just built, in a windowed Chromium.
+  ctest --preset test -R '^orca\.page$' --output-on-failure
 }
 
 step set-up "the Debian packages of the tests" scripts/setup.sh test
 step build "preset test in build-test/, warnings as errors" build_preset test
-step tests "every test of build-test/ through CTest" ctest --preset test -j "$(nproc)"
+# Orca's test of the page waits for the web step, which builds the page.
+step tests "every test of build-test/ through CTest" ctest --preset test -j "$(nproc)" \
+  -E '^orca\.page$'
 step sanitizers "preset sanitizers in build-sanitizers/ (clang, ASan, UBSan, warnings as errors)" \
   sanitizers
 step fuzz "the event fuzzer for a minute, over its corpus" ctest --preset fuzz
 step clang "preset clang in build-clang/, the whole program and its tests, warnings as errors" \
   build_preset clang
 step windows "preset windows-cross in build-windows/ (MinGW-w64), the tests under Wine" windows
-step web "preset web in build-web/ (Emscripten), the page in headless Chromium" web
+step web "preset web in build-web/ (Emscripten), the page in headless Chromium, and with Orca" web
 steps_end

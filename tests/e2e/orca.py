@@ -1,20 +1,27 @@
 #!/usr/bin/python3
-"""A real screen reader, Orca, headless, against the program in an Xvfb and a
-D-Bus session of their own, through one scripted game of real keys: Orca
-turns the program's accessibility on as on a desktop, and is heard (its debug
-output, read as it is written) to say the window's name, the score after a
-hard drop, ポーズ and 再開 on P, and GAME OVER. Prints every utterance.
+"""A real screen reader, Orca, headless, in an Xvfb and a D-Bus session of
+their own, through one scripted game of real keys (from the X server, as
+Orca sees them): against the program (desktop), or against the page in a
+windowed Chromium (page). Orca turns accessibility on as on a desktop, and is
+heard (its debug output, read as it is written) to say the window's name, the
+score after a hard drop, ポーズ and 再開 on P, and GAME OVER; on the page the
+arrow keys reach the game, not Orca's browse mode. Prints every utterance.
 
 Usage: orca.py desktop PROGRAM
+       orca.py page WEBTESTS    (tests/hosts/web, with its node_modules; the
+                                 page as its harness finds it)
+Ends with status 77 (skipped) when the page or puppeteer-core is missing.
 """
 
+import json
 import os
 import re
+import subprocess
 import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from assistive import Accessibility, Orca, Tree, insession, squeezed  # noqa: E402
+from assistive import Accessibility, Orca, Tree, insession, squeezed, stop  # noqa: E402
 from harness import CAPTION, Game, Xserver, check, poll  # noqa: E402
 
 
@@ -58,10 +65,90 @@ def desktop(program):
     print("Orca said:\n" + "\n".join(f"  {u}" for u in said))
 
 
+class Page:
+    """The page in a windowed Chromium, through tests/hosts/web/driver.mjs."""
+
+    def __init__(self, x, folder):
+        self.x = x
+        self.process = subprocess.Popen(["node", "driver.mjs"], cwd=folder, env=x.env,
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        ready = json.loads(self.process.stdout.readline() or "{}")
+        check(ready.get("ready"), "the page's driver did not start")
+        self.window = poll("Chromium's window", lambda: x.find(ready["title"] + " - Chromium"),
+                           deadline=30.0)
+        x.xdotool("windowfocus", "--sync", self.window)
+
+    def state(self):
+        self.process.stdin.write("state\n")
+        self.process.stdin.flush()
+        return json.loads(self.process.stdout.readline())
+
+    def key(self, name):
+        self.x.xdotool("key", name)
+
+    def close(self):
+        try:
+            self.process.stdin.write("quit\n")
+            self.process.stdin.flush()
+        except OSError:
+            pass
+        stop(self.process, grace=15.0)
+
+
+def page(folder):
+    page_folder = os.environ.get("MORVANE_PAGE") or os.path.join(folder, "..", "..", "..",
+                                                                  "build-web", "page")
+    for needed in (os.path.join(page_folder, "morvane.wasm"),
+                   os.path.join(folder, "node_modules", "puppeteer-core")):
+        if not os.path.exists(needed):
+            print(f"skipped: no {os.path.normpath(needed)} (the test command's web step makes it)")
+            sys.exit(77)
+    with Xserver() as x, Accessibility(x, always_on=False) as bus, Orca(bus) as orca:
+        game = Page(x, folder)
+        try:
+            at = orca.waitfor("the page's name", re.escape(CAPTION))
+            # In the focused application Orca leaves the arrows to the game.
+            first = poll("a piece wholly in the well",
+                         lambda: (lambda s: len(s["cells"]) == 4 and s)(game.state()))
+            check(first["focus"] == "client", f"the focus at load on {first['focus']!r}")
+            for name in ("Left", "Left", "Right", "Left"):
+                game.key(name)
+            moved = poll("four arrows to reach the game", lambda: (
+                lambda s: s["keys"] >= first["keys"] + 4 and s)(game.state()))
+            check(moved["keys"] == first["keys"] + 4, f"{moved['keys'] - first['keys']} keys")
+            left = min(c for c, _ in first["cells"]) - 2
+            check(min(c for c, _ in moved["cells"]) == left,
+                  f"the piece is not two columns left: {first['cells']} → {moved['cells']}")
+
+            before = game.state()["score"]
+            game.key("space")
+            score = poll("the score to change",
+                         lambda: (lambda s: s != before and s)(game.state()["score"]))
+            at = orca.waitfor(repr(score), re.escape(squeezed(score)).replace(" ", " +")
+                              + r"(?!\d)", at)
+            game.key("p")
+            at = orca.waitfor("ポーズ", "ポーズ", at)
+            game.key("p")
+            at = orca.waitfor("再開", "再開", at)
+            for _ in range(200):
+                if game.state()["modal"]:
+                    break
+                game.key("space")
+            poll("the GAME OVER dialog", lambda: game.state()["modal"])
+            orca.waitfor("GAME OVER", "GAME OVER", at)
+            game.key("Return")
+            done = poll("the end", lambda: (lambda s: s["ended"] and s)(game.state()))
+            check(done["focus"] == "client", f"the focus after OK on {done['focus']!r}")
+        finally:
+            game.close()
+        said = orca.said()
+    print("Orca said:\n" + "\n".join(f"  {u}" for u in said))
+
+
 def main():
     insession()
     scenario, target = sys.argv[1], sys.argv[2]
-    {"desktop": desktop}[scenario](target)
+    {"desktop": desktop, "page": page}[scenario](target)
 
 
 if __name__ == "__main__":

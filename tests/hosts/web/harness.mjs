@@ -57,7 +57,9 @@ export function chromium() {
   throw new Error('no chromium on PATH (set MORVANE_CHROMIUM)');
 }
 
-export async function launch() {
+// Headless unless `headless` is false (a window in the X server of DISPLAY);
+// `extra` adds Chromium's arguments.
+export async function launch({headless = true, extra = []} = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'morvane-chromium-'));
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
@@ -66,7 +68,8 @@ export async function launch() {
                 '--disable-backgrounding-occluded-windows'];
   // Chromium's sandbox refuses root; a user keeps it.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: chromium(), headless: true, args,
+  args.push(...extra);
+  const browser = await puppeteer.launch({executablePath: chromium(), headless, args,
                                           protocolTimeout: 60000});
   const close = browser.close.bind(browser);
   browser.close = async () => {

@@ -1,0 +1,48 @@
+// Opens the page in a windowed Chromium (the X server of DISPLAY, the D-Bus
+// session of the environment) and answers on stdout, one JSON line each, the
+// questions asked on stdin: "state" (what the page's game has had: ticks,
+// keys, the piece's squares, the score, the dialog, the end) and "quit". The
+// first line says it is ready, with the window's title. For tests whose keys
+// come from the X server (a screen reader sees only those).
+import {createInterface} from 'node:readline';
+
+import {launch, serve, until} from './harness.mjs';
+
+const title = 'モルヴェイン';
+// Opened from the command line, as from a link: the keys go to the page, not
+// to the address bar.
+const server = await serve();
+const browser = await launch({headless: false, extra: ['--window-size=900,700',
+                                                       '--window-position=0,0',
+                                                       // no offer to translate the page
+                                                       '--disable-features=Translate,TranslateUI',
+                                                       '--accept-lang=ja',
+                                                       server.url]});
+const page = (await browser.pages()).find((p) => p.url() === server.url);
+await until(page, () => window.Module?.page?.counts.firstframe > 0, 'the first picture');
+
+function state() {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('game');
+    const at = (logical) => Math.floor(logical * Module.page.ratio() + 0.5);
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const cells = [];
+    for (let row = 0; row < 20; ++row) {
+      for (let column = 0; column < 10; ++column) {
+        const i = 4 * (at(20 * row + 10) * canvas.width + at(167 + 20 * column + 10));
+        if (pixels[i] || pixels[i + 1] || pixels[i + 2]) cells.push([column, row]);
+      }
+    }
+    return {ticks: Module.page.counts.ticks, keys: Module.page.counts.keys, cells,
+            score: document.getElementById('Label2').textContent, modal: Module.page.modal,
+            ended: Module.page.ended, focus: document.activeElement?.id ?? ''};
+  });
+}
+
+console.log(JSON.stringify({ready: true, title: await page.title()}));
+for await (const line of createInterface({input: process.stdin})) {
+  if (line === 'state') console.log(JSON.stringify(await state()));
+  if (line === 'quit') break;
+}
+await browser.close();
+server.close();
