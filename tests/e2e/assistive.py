@@ -143,7 +143,9 @@ class Orca:
         try:
             return poll(f"Orca to say {what}", found, deadline=deadline) - 1
         except Failure as failure:
-            raise Failure(f"{failure}; it said {self.said()[after:]!r}") from None
+            said = self.said()
+            raise Failure(f"{failure}; it said {said[after:]!r}, before that {said[:after]!r}"
+                          ) from None
 
     def __exit__(self, *exc):
         stop(self.process)

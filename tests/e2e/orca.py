@@ -25,6 +25,11 @@ from assistive import Accessibility, Orca, Tree, insession, squeezed, stop  # no
 from harness import CAPTION, Game, Xserver, check, poll  # noqa: E402
 
 
+# An utterance of the word alone, as a notification on the desktop: the key
+# help says ポーズ too.
+SPOKEN = r"^(notification )?{}\.?$"
+
+
 def desktop(program):
     with Xserver() as x, Accessibility(x, always_on=False) as bus, Orca(bus) as orca:
         tree = Tree(os.path.basename(program))
@@ -39,9 +44,9 @@ def desktop(program):
                              lambda: squeezed(score.name) != "SCORE : 0" and squeezed(score.name))
             at = orca.waitfor(repr(text), re.escape(text) + r"(?!\d)", at)
             game.key("p")
-            at = orca.waitfor("ポーズ", "ポーズ", at)
+            at = orca.waitfor("ポーズ", SPOKEN.format("ポーズ"), at)
             game.key("p")
-            at = orca.waitfor("再開", "再開", at)
+            at = orca.waitfor("再開", SPOKEN.format("再開"), at)
 
             box = None
             for _ in range(200):
@@ -107,7 +112,9 @@ def page(folder):
         game = Page(x, folder)
         try:
             at = orca.waitfor("the page's name", re.escape(CAPTION))
-            # In the focused application Orca leaves the arrows to the game.
+            # The focused application puts Orca in focus mode, where it leaves
+            # the keys to the game; a player waits to hear it, as the test does.
+            at = orca.waitfor("focus mode", r"^Focus mode$", at, deadline=30.0)
             first = poll("a piece wholly in the well",
                          lambda: (lambda s: len(s["cells"]) == 4 and s)(game.state()))
             check(first["focus"] == "client", f"the focus at load on {first['focus']!r}")
@@ -127,9 +134,9 @@ def page(folder):
             at = orca.waitfor(repr(score), re.escape(squeezed(score)).replace(" ", " +")
                               + r"(?!\d)", at)
             game.key("p")
-            at = orca.waitfor("ポーズ", "ポーズ", at)
+            at = orca.waitfor("ポーズ", SPOKEN.format("ポーズ"), at)
             game.key("p")
-            at = orca.waitfor("再開", "再開", at)
+            at = orca.waitfor("再開", SPOKEN.format("再開"), at)
             for _ in range(200):
                 if game.state()["modal"]:
                     break

@@ -18,7 +18,9 @@ const browser = await launch({headless: false, extra: ['--window-size=900,700',
                                                        '--disable-features=Translate,TranslateUI',
                                                        '--accept-lang=ja',
                                                        server.url]});
-const page = (await browser.pages()).find((p) => p.url() === server.url);
+const target = await browser.waitForTarget((t) => t.type() === 'page' && t.url() === server.url,
+                                           {timeout: 30000});
+const page = await target.page();
 await until(page, () => window.Module?.page?.counts.firstframe > 0, 'the first picture');
 
 function state() {
