@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The Windows installer under Wine, silent, in a Wine folder of its own:
-install, check what it put in place, start the installed program, uninstall
+"""The Windows installer under Wine, silent, in a Wine folder of its own and
+an Xvfb of its own: install, check what it put in place, start the installed
+program (its --version, then its window, a falling piece and Esc), uninstall
 with the entry's own command, and check that nothing of it is left.
 
 Usage: installer.py MODE INSTALLER VERSION STAGING BASEPREFIX WORKDIR
@@ -8,7 +9,8 @@ Usage: installer.py MODE INSTALLER VERSION STAGING BASEPREFIX WORKDIR
               (/AllUsers /D=C:\\Games\\Morvane)
   INSTALLER   morvane-VERSION-windows-x64-setup.exe
   STAGING     the folder whose morvane.exe, README.txt and LICENSE.txt it holds
-  BASEPREFIX  a Wine folder to copy (hard links, the registry copied for real)
+  BASEPREFIX  a Wine folder first started on a display, to copy (hard links,
+              the registry copied for real)
   WORKDIR     a folder on the same file system, for this test's Wine folder
 """
 
@@ -19,8 +21,10 @@ import subprocess
 import sys
 import tempfile
 
-WINE = "/usr/lib/wine/wine64"
-WINESERVER = "/usr/lib/wine/wineserver"
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import harness  # noqa: E402
+from harness import WINE64 as WINE, WINESERVER, Failure, check  # noqa: E402
 KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Morvane"
 SHORTCUT = "モルヴェイン (Morvane).lnk"
 FILES = ("morvane.exe", "README.txt", "LICENSE.txt")
@@ -37,21 +41,13 @@ MODES = {
 }
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
 class Wine:
     """A Wine folder of its own: the base's files hard-linked, its three
     registry files real copies (Wine rewrites them), and a wineserver of its
-    own. Nothing runs on a display."""
+    own; its programs on the display of `x`. As harness.Game takes a Wine
+    folder: command() and env()."""
 
-    def __init__(self, base, workdir):
+    def __init__(self, base, workdir, x):
         self.work = tempfile.mkdtemp(prefix="installer-", dir=os.path.abspath(workdir))
         self.prefix = os.path.join(self.work, "wine")
         subprocess.run(["cp", "-al", base, self.prefix], check=True)
@@ -60,22 +56,27 @@ class Wine:
             shutil.copy(os.path.join(base, name), os.path.join(self.prefix, name))
         home = os.path.join(self.work, "home")
         os.mkdir(home)
-        self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         # No Mono or Gecko prompt; no menu entries written into a home by
         # winemenubuilder when a shortcut is made.
-        self.env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", HOME=home,
-                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+        self.environment = dict(x.env, WINEPREFIX=self.prefix, WINEDEBUG="-all", HOME=home,
+                                WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
         self.user = next(u for u in os.listdir(os.path.join(self.prefix, "drive_c", "users"))
                          if u != "Public")
 
+    def command(self, program, *arguments):
+        return [WINE, program, *arguments]
+
+    def env(self, _=None):
+        return self.environment
+
     def run(self, *args):
-        return subprocess.run([WINE, *args], env=self.env, capture_output=True, text=True,
+        return subprocess.run([WINE, *args], env=self.environment, capture_output=True, text=True,
                               timeout=TIMEOUT)
 
     def wait(self):
         """Waits until every process of this Wine folder has ended and its
         wineserver has saved the registry."""
-        subprocess.run([WINESERVER, "-w"], env=self.env, check=True, timeout=TIMEOUT)
+        subprocess.run([WINESERVER, "-w"], env=self.environment, check=True, timeout=TIMEOUT)
 
     def unix(self, path):
         check(path[:3].upper() == "C:\\", f"not on drive C: {path}")
@@ -112,7 +113,7 @@ class Wine:
         return values
 
     def close(self):
-        subprocess.run([WINESERVER, "-k"], env=self.env, timeout=TIMEOUT)
+        subprocess.run([WINESERVER, "-k"], env=self.environment, timeout=TIMEOUT)
         shutil.rmtree(self.work, ignore_errors=True)
 
 
@@ -154,11 +155,30 @@ def shortcut(path):
     return target, strings.get("workdir"), strings.get("arguments", "")
 
 
+def play(x, wine, program):
+    """The installed program's window shows, a piece falls in it, and Esc
+    ends it with status 0."""
+    game = harness.Game(x, program, wine=wine)
+    try:
+        first = harness.poll("a piece in the well", lambda: game.shot().cells())
+        harness.poll("the piece to fall", lambda: game.shot().cells() not in (first, frozenset()))
+        game.key("Escape")
+        harness.poll("the program to end after Esc", game.ended, deadline=5.0)
+        check(game.process.returncode == 0, f"Esc ended with status {game.process.returncode}")
+    finally:
+        game.close()
+
+
 def main():
     mode, installer, version, staging, base, workdir = sys.argv[1:7]
+    with harness.Xserver() as x:
+        return test(x, mode, installer, version, staging, base, workdir)
+
+
+def test(x, mode, installer, version, staging, base, workdir):
     arguments, hive, folder, menu = MODES[mode]
     other = "HKLM" if hive == "HKCU" else "HKCU"
-    wine = Wine(base, workdir)
+    wine = Wine(base, workdir, x)
     try:
         folder = folder.format(user=wine.user)
         menu = menu.format(user=wine.user)
@@ -209,11 +229,13 @@ def main():
         check(size // 1024 <= entry.get("EstimatedSize", 0) <= size // 1024 + 8,
               f"EstimatedSize {entry.get('EstimatedSize')} KiB for {size} bytes")
 
-        # The program starts from where it was installed, and answers.
-        result = wine.run(os.path.join(wine.unix(folder), "morvane.exe"), "--version")
+        # The program starts from where it was installed, answers and plays.
+        program = os.path.join(wine.unix(folder), "morvane.exe")
+        result = wine.run(program, "--version")
         check(result.returncode == 0 and version in result.stdout,
               f"installed morvane.exe --version: status {result.returncode}, "
               f"{result.stdout!r} {result.stderr!r}")
+        play(x, wine, program)
 
         # Uninstalled as "Apps & features" does it: the entry's own command.
         command = entry["QuietUninstallString"]
@@ -252,7 +274,7 @@ def main():
             with open(os.path.join(wine.prefix, name), encoding="utf-8", errors="replace") as f:
                 lines = [line for line in f if "morvane" in line.lower()]
             check(not lines, f"{name} still names Morvane: {lines[:3]}")
-        print(f"{mode}: installed into {folder}, entry under {hive}, started, uninstalled")
+        print(f"{mode}: installed into {folder}, entry under {hive}, played, uninstalled")
     except Failure as failure:
         print(f"FAIL {mode}: {failure}", file=sys.stderr)
         return 1
