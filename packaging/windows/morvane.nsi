@@ -39,7 +39,7 @@ RequestExecutionLevel highest
 !include FileFunc.nsh
 !include LogicLib.nsh
 
-Name "${TITLE}"
+Name "$(title)"
 OutFile "${OUTFILE}"
 BrandingText "Morvane ${VERSION}"
 ShowInstDetails nevershow
@@ -71,6 +71,10 @@ VIAddVersionKey /LANG=0 LegalCopyright "Copyright 2026 ${PUBLISHER}; MIT licence
 ; The first is the default; a Japanese Windows gets the Japanese pages.
 !insertmacro MUI_LANGUAGE English
 !insertmacro MUI_LANGUAGE Japanese
+; The pages' font on a Windows without Japanese fonts may lack the kana: the
+; English pages name the program in Latin letters alone.
+LangString title ${LANG_ENGLISH} "Morvane"
+LangString title ${LANG_JAPANESE} "${TITLE}"
 
 Var chosen
 
