@@ -156,13 +156,27 @@ Module.page = (() => {
       colours[layer] = colour;
     }
     context.fillRect(x, y, w, h);
-    // The game's canvas holds only the squares on black.
-    if (layer === 0 && !counts.firstsquare && (red || green || blue)) {
-      counts.firstsquare = -1;
-      requestAnimationFrame((shown) => {
-        counts.firstsquare = shown;
-      });
-    }
+    if (layer === 0 && !counts.firstsquare && (red || green || blue)) look();
+  }
+
+  // Until the first square is on screen: in the frame after a coloured fill,
+  // whether the game's canvas (squares on black) holds one; a square drawn and
+  // wiped again before the frame was never seen.
+  let looking = false;
+  function look() {
+    if (looking) return;
+    looking = true;
+    requestAnimationFrame((shown) => {
+      looking = false;
+      if (counts.firstsquare) return;
+      const pixels = contexts[0].getImageData(0, 0, width, height).data;
+      for (let i = 0; i < pixels.length; i += 4) {
+        if (pixels[i] || pixels[i + 1] || pixels[i + 2]) {
+          counts.firstsquare = shown;
+          return;
+        }
+      }
+    });
   }
 
   function wipe() {
