@@ -22,6 +22,10 @@ helper probe.exe and SCENARIO is
   minimize    the settled blocks show again, unchanged, after minimize and
               restore (Wine without a window manager keeps the X window
               mapped while minimized: the window's state is read in Wine);
+  fallback    where "ＭＳ Ｐゴシック" is not to be had (the prefix's mapping of it
+              removed), the help is drawn in the installed gothic it falls back
+              to, IPAPGothic here: the same pixels as with the mapping, where a
+              face without the kana would show boxes;
   commandline K  --help (and /?) print the usage with the Windows key names
               of the file K, --version the version, a bad argument one line and
               status 2; without a display the program says in one line that it
@@ -182,6 +186,39 @@ def minimize(game, wine):
     print("the settled piece showed again after minimize and restore")
 
 
+SUBSTITUTES = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes"
+# The help's box inside the white frame, in pixels: its five lines of text.
+HELP = (24, 328, 145, 409)
+
+
+def helppixels(program, mapped):
+    with Xserver() as x, Wine() as wine:
+        if not mapped:
+            done = subprocess.run(wine.command("reg", "delete", SUBSTITUTES, "/v", "ＭＳ Ｐゴシック",
+                                               "/f"), env=wine.env(x.env), capture_output=True,
+                                  timeout=60)
+            check(done.returncode == 0, f"reg delete: status {done.returncode}")
+        game = Game(x, program, wine=wine, window_deadline=30.0)
+        try:
+            left, top, right, bottom = HELP
+
+            def text():
+                shot = game.shot()
+                pixels = b"".join(shot.rgb[(y * shot.width + left) * 3:(y * shot.width + right) * 3]
+                                  for y in range(top, bottom))
+                return pixels if pixels.count(b"\0\0\0") > 100 else None
+            return poll("the help's text", text)
+        finally:
+            game.close()
+
+
+def fallback(program):
+    mapped, missing = helppixels(program, True), helppixels(program, False)
+    differ = sum(mapped[i:i + 3] != missing[i:i + 3] for i in range(0, len(mapped), 3))
+    check(differ == 0, f"{differ} pixels of the help differ from those in the mapped gothic")
+    print("without ＭＳ Ｐゴシック the help is drawn pixel for pixel as in the gothic it maps to")
+
+
 def commandline(x, wine, program, keys):
     def run(arguments, env):
         done = subprocess.run(wine.command(program, *arguments), env=wine.env(env),
@@ -228,7 +265,9 @@ def nodisplay(wine, program):
 def main():
     program, helper, scenario, arguments = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
     try:
-        if scenario == "commandline":
+        if scenario == "fallback":
+            fallback(program)
+        elif scenario == "commandline":
             keys = open(arguments[0], encoding="utf-8").read()
             with Xserver() as x, Wine() as wine:
                 commandline(x, wine, program, keys)
