@@ -60,8 +60,10 @@ case "${1:-run}" in
   *) echo "setup: no list '$1'; the lists: run test bench package windows icons web screenshot" >&2; exit 2 ;;
 esac
 
+# Each package once, though several lists name it.
 missing=()
 for package in "${wanted[@]}"; do
+  [[ " ${missing[*]} " != *" $package "* ]] || continue
   status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
   [ "$status" = installed ] || missing+=("$package")
 done

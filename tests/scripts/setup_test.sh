@@ -53,13 +53,13 @@ exec env -i PATH="$PATH" STUB_RECORD="$STUB_RECORD" STUB_FAIL="${STUB_FAIL:-}" "
 EOF2
 chmod -R a+rx "$work/bin"
 
-# run [AS...]: setup.sh run with the stand-ins, as the user AS... gives; sets
-# status, out, err and calls.
+# run [AS...]: setup.sh of the list LIST (default run) with the stand-ins, as
+# the user AS... gives; sets status, out, err and calls.
 run() {
   : >"$work/record"
   chmod 666 "$work/record"
   "$@" env PATH="$work/bin:$PATH" TMPDIR="$work/tmp" STUB_RECORD="$work/record" \
-    bash "$source_dir/scripts/setup.sh" run >"$work/out" 2>"$work/err"
+    bash "$source_dir/scripts/setup.sh" "${LIST:-run}" >"$work/out" 2>"$work/err"
   status=$?
   out=$(cat "$work/out"); err=$(cat "$work/err"); calls=$(cat "$work/record")
 }
@@ -93,6 +93,16 @@ setup: installing cmake qt6-base-dev: 4 packages with what they need (and 1 upgr
     fail "$name"
   fi
 done
+
+# The test command's lists name cmake and clang twice: each is installed once.
+STUB_MISSING="cmake clang" LIST=test run
+if [ $status -eq 0 ] &&
+   [ "$(printf '%s\n' "$out" | head -n 1)" = "setup: 2 Debian packages missing for the test command; updating the package lists" ] &&
+   printf '%s\n' "$calls" | grep -q -- '-y --no-install-recommends cmake clang$'; then
+  passed=$((passed + 1)); echo "ok a package of two lists"
+else
+  fail "a package of two lists"
+fi
 
 # A failing install: one line on stderr naming apt's error and the log, which
 # holds apt's output.
