@@ -397,7 +397,10 @@ DWORD WINAPI Win32Host::timerthread(void* parameter) {
   auto& host = *static_cast<Win32Host*>(parameter);
   const HANDLE waits[] = {host.stop_, host.waitable_};
   while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
-    if (!host.posted_.exchange(true)) PostMessageW(host.window_, tickmessage, host.run_.load(), 0);
+    // A tick the queue refused (it is full) is as if never posted.
+    if (!host.posted_.exchange(true) &&
+        !PostMessageW(host.window_, tickmessage, host.run_.load(), 0))
+      host.posted_ = false;
   }
   return 0;
 }
