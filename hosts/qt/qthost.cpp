@@ -5,16 +5,19 @@
 #endif
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRect>
 #include <QSizePolicy>
 #include <QSpacerItem>
 #include <QString>
+#include <QStyle>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +27,23 @@
 #include "hosts/qt/convert.h"
 
 namespace morvane {
+namespace {
+
+// The style of the message box's buttons: the application's, with no icons on
+// them. Asked before the OK button is made, so that no icon is looked up in
+// the icon theme, which would load every image plugin and the SVG engine
+// (about 2.8 MiB of peak memory) for a picture the box does not show.
+class Plainbuttons final : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+};
+
+}  // namespace
 
 QtHost::QtHost() {
   QTimer& timer = window_.timer();
@@ -86,12 +106,14 @@ void QtHost::timerenabled(bool enabled) {
 void QtHost::messagebox(const std::string& text) {
   // What the handler has painted so far shows while the box is open.
   window_.flush();
+  // Outlives the box, whose button box uses it.
+  Plainbuttons plain(QApplication::style()->name());
   QMessageBox box(&window_);
   box.setWindowTitle(qtext(layout::messagetitle));
   box.setText(QString::fromStdString(text));
   box.setIcon(QMessageBox::NoIcon);
+  if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->setStyle(&plain);
   box.setStandardButtons(QMessageBox::Ok);
-  box.button(QMessageBox::Ok)->setIcon(QIcon());
   if (QGuiApplication::platformName() == QLatin1String("wayland")) {
     // A Wayland box draws its own title bar, buttons and all: wide enough
     // for the title to show whole.

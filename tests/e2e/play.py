@@ -187,6 +187,14 @@ def gameover(game, inspect=None):
     _, title = game.x.run("xdotool", "getwindowname", box)
     check(title.strip() == "Morvane", f"the box is titled {title.strip()!r}")
     check(not game.ended(), "the program ended before the box was dismissed")
+    # The Qt program's box looks up no icon for its OK button: none of Qt's
+    # image or icon plugins is loaded for it.
+    pid = game.process.pid
+    if os.readlink(f"/proc/{pid}/exe").endswith("/morvane"):
+        with open(f"/proc/{pid}/maps") as maps:
+            plugins = {line.split()[-1] for line in maps
+                       if "/imageformats/" in line or "/iconengines/" in line}
+        check(not plugins, f"the box loaded {sorted(plugins)}")
     if inspect is not None:
         inspect(box)
 
