@@ -12,6 +12,10 @@ source scripts/steps.sh
 sanitizers() {
   build_preset sanitizers
   ctest --preset sanitizers -j "$(nproc)"
+  # The Qt program under the same sanitizers, one game in Xvfb to GAME OVER,
+  # its leaks checked as it ends.
+  build_preset sanitizers-qt
+  ctest --preset sanitizers-qt
 }
 
 windows() {
@@ -39,7 +43,7 @@ step build "preset test in build-test/, warnings as errors" build_preset test
 # Orca's test of the page waits for the web step, which builds the page.
 step tests "every test of build-test/ through CTest" ctest --preset test -j "$(nproc)" \
   -E '^orca\.page$'
-step sanitizers "preset sanitizers in build-sanitizers/ (clang, ASan, UBSan, warnings as errors)" \
+step sanitizers "presets sanitizers and sanitizers-qt (clang, ASan, UBSan, warnings as errors; the Qt program to GAME OVER, leaks checked)" \
   sanitizers
 step fuzz "the event fuzzer for a minute, over its corpus" ctest --preset fuzz
 step clang "preset clang in build-clang/, the whole program and its tests, warnings as errors" \

@@ -3,6 +3,9 @@
 #ifdef MORVANE_XCB
 #include <xcb/xcb.h>
 #endif
+#ifdef MORVANE_SANITIZED
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <QAccessible>
 #include <QApplication>
@@ -138,6 +141,11 @@ void QtHost::speak() {
 
 void QtHost::endprogram() {
   std::fflush(nullptr);
+#ifdef MORVANE_SANITIZED
+  // _Exit skips LeakSanitizer's check at exit: the sanitized build makes it
+  // here, and ends with its failure status should it find a leak.
+  __lsan_do_leak_check();
+#endif
   std::_Exit(0);
 }
 

@@ -38,6 +38,7 @@ def qt(name):
 # Each host's own toolkit, by the include's first path component or its name.
 TOOLKITS = {
     "qt": lambda name: qt(name) or name.startswith(("xkbcommon/", "xcb/"))
+    or name == "sanitizer/lsan_interface.h"
     or name in ("sys/socket.h", "sys/stat.h", "sys/un.h", "unistd.h"),
     "web": lambda name: name.startswith("emscripten/"),
     "win32": lambda name: name.lower() in WINDOWS,
