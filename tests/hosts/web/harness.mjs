@@ -71,6 +71,26 @@ export async function launch({headless = true, extra = []} = {}) {
   args.push(...extra);
   const browser = await puppeteer.launch({executablePath: chromium(), headless, args,
                                           protocolTimeout: 60000});
+  // A new tab made just as one whose page has a service worker closes now and
+  // then fails in Chromium's DevTools protocol ("Session with given id not
+  // found", the 13th tab of a run in a row here): made again after a moment.
+  const patient = (maker) => {
+    const make = maker.newPage.bind(maker);
+    maker.newPage = async (...args) => {
+      for (let attempt = 1; ; ++attempt) {
+        try {
+          return await make(...args);
+        } catch (error) {
+          if (attempt === 5 || !/Session with given id not found/.test(error.message)) throw error;
+          await new Promise((done) => setTimeout(done, 100 * attempt));
+        }
+      }
+    };
+    return maker;
+  };
+  patient(browser);
+  const context = browser.createBrowserContext.bind(browser);
+  browser.createBrowserContext = async (...args) => patient(await context(...args));
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
