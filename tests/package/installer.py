@@ -25,6 +25,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import harness  # noqa: E402
 from harness import WINE64 as WINE, WINESERVER, Failure, check  # noqa: E402
+
 KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Morvane"
 SHORTCUT = "モルヴェイン (Morvane).lnk"
 FILES = ("morvane.exe", "README.txt", "LICENSE.txt")
@@ -118,8 +119,9 @@ class Wine:
 
 
 def shortcut(path):
-    """The target and working folder of a shell link (.lnk), from its
-    LinkInfo's local base path and its string data."""
+    """The target, working folder and arguments of a shell link (.lnk), from
+    its LinkInfo's local base path and its string data (the file format is
+    Microsoft's published MS-SHLLINK)."""
     with open(path, "rb") as f:
         data = f.read()
     check(len(data) > 0x4C and struct.unpack_from("<I", data, 0)[0] == 0x4C,
@@ -133,10 +135,10 @@ def shortcut(path):
         size, header, info_flags, _, base = struct.unpack_from("<5I", data, at)
         if info_flags & 0x1:  # VolumeIDAndLocalBasePath
             if header >= 0x24:
-                wide = struct.unpack_from("<I", data, at + 0x1C)[0]
-                end = data.index(b"\0\0", at + wide)
-                end += (end - at - wide) % 2
-                target = data[at + wide:end].decode("utf-16-le")
+                start = end = at + struct.unpack_from("<I", data, at + 0x1C)[0]
+                while data[end:end + 2] != b"\0\0":
+                    end += 2
+                target = data[start:end].decode("utf-16-le")
             else:
                 target = data[at + base:data.index(b"\0", at + base)].decode("latin-1")
         at += size
