@@ -76,14 +76,18 @@ def serverpid(prefix):
     runtime or the temporary folder)."""
     info = os.stat(prefix)
     folder = f"/server-{info.st_dev:x}-{info.st_ino:x}"
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            if os.readlink(f"/proc/{pid}/cwd").endswith(folder):
-                with open(f"/proc/{pid}/comm") as f:
-                    if f.read().startswith("wineserver"):
-                        return int(pid)
-        except OSError:
-            pass
+    # A server just started may not have moved to its folder yet.
+    end = time.monotonic() + 10
+    while time.monotonic() < end:
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                if os.readlink(f"/proc/{pid}/cwd").endswith(folder):
+                    with open(f"/proc/{pid}/comm") as f:
+                        if f.read().startswith("wineserver"):
+                            return int(pid)
+            except OSError:
+                pass
+        time.sleep(0.1)
     raise SystemExit(f"no wineserver for {prefix}")
 
 

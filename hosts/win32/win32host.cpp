@@ -1,6 +1,7 @@
 #include "hosts/win32/win32host.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -444,51 +445,64 @@ int Win32Host::run() {
 void Win32Host::paint(HDC target, const RECT& area) {
   Fonts& f = *fonts_;
   const int w = area.right - area.left, h = area.bottom - area.top;
-  BitBlt(f.shown, area.left, area.top, w, h, f.backing, area.left, area.top, SRCCOPY);
-
-  const HRGN clip = CreateRectRgnIndirect(&area);
-  SelectClipRgn(f.shown, clip);
-  DeleteObject(clip);
   const Devicegrid grid{ratio_};
   const int line = grid.line();
-  const auto solid = [&](const RECT& r, Colour colour) {
-    const HBRUSH brush = CreateSolidBrush(colorref(colour));
-    FillRect(f.shown, &r, brush);
-    DeleteObject(brush);
-  };
-  // The shapes as Qt's frames are drawn: on the snapped device grid, the
-  // border one line wide on every side.
-  // Only what meets the area is drawn: a tick repaints a few cells of the
-  // well, and text is the dearest thing to draw.
+
+  // Only what meets the area is drawn: a tick or a key repaints a few cells
+  // of the well, which meet neither the shapes' borders nor the labels, and
+  // is copied straight from the backing bitmap.
   const auto meets = [&](const RECT& r) {
     RECT common;
     return IntersectRect(&common, &r, &area) != 0;
   };
+  struct Solid {
+    RECT r;
+    Colour colour;
+  };
+  std::array<Solid, 9> solids{};
+  std::size_t count = 0;
+  const auto add = [&](const RECT& r, Colour colour) {
+    if (meets(r)) solids[count++] = {r, colour};
+  };
+  // The shapes as Qt's frames are drawn: on the snapped device grid, the
+  // border one line wide on every side.
   const auto shape = [&](const layout::Rect& place, Colour border, const Colour* inside) {
     const RECT r = rect(grid.box(layout::pixels(place)));
-    if (!meets(r)) return;
-    if (inside != nullptr) solid(r, *inside);
-    solid({r.left, r.top, r.right, r.top + line}, border);
-    solid({r.left, r.bottom - line, r.right, r.bottom}, border);
-    solid({r.left, r.top, r.left + line, r.bottom}, border);
-    solid({r.right - line, r.top, r.right, r.bottom}, border);
+    if (inside != nullptr) add(r, *inside);
+    add({r.left, r.top, r.right, r.top + line}, border);
+    add({r.left, r.bottom - line, r.right, r.bottom}, border);
+    add({r.left, r.top, r.left + line, r.bottom}, border);
+    add({r.right - line, r.top, r.right, r.bottom}, border);
   };
   shape(layout::Shape1, layout::Shape1border, nullptr);
   shape(layout::Shape2, layout::Shape2border, &layout::Shape2fill);
+  RECT place6 = rect(grid.box(layout::pixels(layout::Label6)));
+  RECT place2 = rect(grid.box(layout::pixels(layout::Label2)));
+  const bool label6 = meets(place6), label2 = meets(place2);
+  if (count == 0 && !label6 && !label2) {
+    BitBlt(target, area.left, area.top, w, h, f.backing, area.left, area.top, SRCCOPY);
+    return;
+  }
 
+  BitBlt(f.shown, area.left, area.top, w, h, f.backing, area.left, area.top, SRCCOPY);
+  const HRGN clip = CreateRectRgnIndirect(&area);
+  SelectClipRgn(f.shown, clip);
+  DeleteObject(clip);
+  for (std::size_t i = 0; i < count; ++i) {
+    const HBRUSH brush = CreateSolidBrush(colorref(solids[i].colour));
+    FillRect(f.shown, &solids[i].r, brush);
+    DeleteObject(brush);
+  }
   SetBkMode(f.shown, TRANSPARENT);
-  const auto label = [&](const layout::Rect& place, HFONT font, Colour colour,
-                         const std::wstring& text) {
-    RECT r = rect(grid.box(layout::pixels(place)));
-    if (!meets(r)) return;
+  const auto label = [&](RECT& r, HFONT font, Colour colour, const std::wstring& text) {
     const HGDIOBJ old = SelectObject(f.shown, font);
     SetTextColor(f.shown, colorref(colour));
     DrawTextW(f.shown, text.c_str(), static_cast<int>(text.size()), &r,
               DT_LEFT | DT_TOP | DT_NOPREFIX);
     SelectObject(f.shown, old);
   };
-  label(layout::Label6, f.label6, layout::Label6text, label6_);
-  label(layout::Label2, f.label2, layout::Label2text, label2_);
+  if (label6) label(place6, f.label6, layout::Label6text, label6_);
+  if (label2) label(place2, f.label2, layout::Label2text, label2_);
   SelectClipRgn(f.shown, nullptr);
 
   BitBlt(target, area.left, area.top, w, h, f.shown, area.left, area.top, SRCCOPY);
