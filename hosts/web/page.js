@@ -301,6 +301,9 @@ Module.page = (() => {
 
   function messagebox(title, text) {
     const dialog = byid('message');
+    // A pause or resumption said long ago is not said again when a screen
+    // reader comes back to the page (so too at the end).
+    spoken.textContent = '';
     byid('messagetitle').textContent = title;
     byid('messagetext').textContent = text;
     modal = true;
@@ -316,6 +319,7 @@ Module.page = (() => {
 
   function end() {
     stop();
+    spoken.textContent = '';
     say('ゲームは終わりました。ページを再読み込みすると新しいゲームが始まります。',
         'The game has ended. Reload the page to start a new one.', 'ended');
   }

@@ -146,6 +146,7 @@ def page(folder):
             game.key("Return")
             done = poll("the end", lambda: (lambda s: s["ended"] and s)(game.state()))
             check(done["focus"] == "client", f"the focus after OK on {done['focus']!r}")
+            orca.waitfor("the end line", "The game has ended", at)
         finally:
             game.close()
         said = orca.said()

@@ -14,9 +14,6 @@ const title = 'モルヴェイン';
 const server = await serve();
 const browser = await launch({headless: false, extra: ['--window-size=900,700',
                                                        '--window-position=0,0',
-                                                       // no offer to translate the page
-                                                       '--disable-features=Translate,TranslateUI',
-                                                       '--accept-lang=ja',
                                                        server.url]});
 const target = await browser.waitForTarget((t) => t.type() === 'page' && t.url() === server.url,
                                            {timeout: 30000});
