@@ -6,11 +6,14 @@
 # that may make no namespace of its own) it says so in one line that names the
 # two ways out. Usage: chromium_test.sh SOURCE_DIR. Skipped without chromium.
 set -uo pipefail
-check=$1/scripts/chromium.sh
 failures=0 passed=0 skipped=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
+# A copy that nobody can read too, wherever the tree is (root's home is not).
+cp "$1/scripts/chromium.sh" "$work/"
+chmod 755 "$work/chromium.sh"
+check=$work/chromium.sh
 
 # expect NAME STATUS PATTERN COMMAND...: COMMAND ends with STATUS, and its
 # stderr is one line matching PATTERN (or empty where PATTERN is "").
@@ -34,16 +37,23 @@ if ! command -v chromium >/dev/null; then
   exit 0
 fi
 
+ways="install Debian's chromium-sandbox, or run the tests as root, where they start Chromium with --no-sandbox$"
+refused="sandbox cannot start for the user .*namespaces are refused.*$ways"
+
 expect "starts as $(id -un)" 0 "" bash "$check"
 if [ "$(id -u)" -eq 0 ]; then
-  expect "starts as nobody, in its sandbox" 0 "" \
-    setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$work" bash "$check"
+  # As an ordinary user, Chromium's sandbox starts where that user may make a
+  # user namespace (not in a chroot, nor where the system refuses it).
+  nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$work")
+  if "${nobody[@]}" unshare -U true 2>/dev/null; then
+    expect "starts as nobody, in its sandbox" 0 "" "${nobody[@]}" bash "$check"
+  else
+    expect "as nobody, refused user namespaces" 1 "$refused" "${nobody[@]}" bash "$check"
+  fi
 fi
 
-ways="install Debian's chromium-sandbox, or run the tests as root, where they start Chromium with --no-sandbox$"
 if unshare -U true 2>/dev/null; then
-  expect "no user namespaces" 1 "sandbox cannot start for the user .*namespaces are refused.*$ways" \
-    unshare -U env HOME="$work" bash "$check"
+  expect "no user namespaces" 1 "$refused" unshare -U env HOME="$work" bash "$check"
 else
   skipped=$((skipped + 1)); echo "skipped no user namespaces: unshare -U is refused here"
 fi

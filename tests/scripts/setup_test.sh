@@ -11,8 +11,11 @@ failures=0 passed=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
-mkdir "$work/bin" "$work/tmp"
+mkdir "$work/bin" "$work/tmp" "$work/scripts"
 chmod 1777 "$work/tmp"
+# A copy that nobody can read too, wherever the tree is (root's home is not).
+cp "$source_dir/scripts/setup.sh" "$work/scripts/"
+chmod -R a+rX "$work/scripts"
 
 # Every package is installed but those in STUB_MISSING.
 cat >"$work/bin/dpkg-query" <<'EOF2'
@@ -59,7 +62,7 @@ run() {
   : >"$work/record"
   chmod 666 "$work/record"
   "$@" env PATH="$work/bin:$PATH" TMPDIR="$work/tmp" STUB_RECORD="$work/record" \
-    bash "$source_dir/scripts/setup.sh" "${LIST:-run}" >"$work/out" 2>"$work/err"
+    bash "$work/scripts/setup.sh" "${LIST:-run}" >"$work/out" 2>"$work/err"
   status=$?
   out=$(cat "$work/out"); err=$(cat "$work/err"); calls=$(cat "$work/record")
 }
