@@ -328,7 +328,7 @@ Module.page = (() => {
   // without the network; registered once the game runs, so that it does not
   // hold up the start. From a file the page runs without it.
   function keepoffline() {
-    if (!/^https?:$/.test(location.protocol) || !('serviceWorker' in navigator)) return;
+    if (!/^https?:$/.test(location.protocol) || !navigator.serviceWorker) return;
     navigator.serviceWorker.register('worker.js').catch((error) => {
       console.warn('Morvane: no offline copy:', describe(error));
     });
