@@ -6,9 +6,9 @@
 // times the text was set (a clear of several rows sets it for each). Timer1
 // turned off is a pause, turned on again a resumption. A handler that set the
 // key help began a game: after the first (the window's load) it is a new game,
-// said with the score. Runs of blanks are said as
-// one ("SCORE :  2" as "SCORE : 2"), so that a blank that holds the sign's
-// place is no change. Nothing is said when nothing a player perceives changed.
+// said with the score. Runs of blanks are said as one ("SCORE :  2" as
+// "SCORE : 2"), so that the blank that holds the sign's place is no change.
+// Nothing is said when nothing a player perceives changed.
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QWidget>
+#include <utility>
 
 #include "display/layout.h"
 #include "hosts/qt/convert.h"
