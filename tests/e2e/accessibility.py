@@ -99,6 +99,10 @@ def run(tree, game):
     check(all(a != b for a, b in zip(scores, scores[1:])), f"a score said twice: {scores!r}")
     check(scores[-1] == squeezed(score.name),
           f"last said {scores[-1]!r}, the label shows {score.name!r}")
+    kept = sum(1 for i in range(frame.childCount)
+               if frame.getChildAtIndex(i) is not None
+               and frame.getChildAtIndex(i).getRoleName() == "notification")
+    check(kept == min(4, len(said.said)), f"{kept} notifications left of {len(said.said)} told")
     print(f"GAME OVER after {drops} hard drops, {len(scores)} scores said, the last "
           f"{scores[-1]!r}; alert {alert.name!r} with the focus on OK")
 
