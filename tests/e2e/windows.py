@@ -202,11 +202,21 @@ def helppixels(program, mapped):
         try:
             left, top, right, bottom = HELP
 
-            def text():
+            def pixels():
                 shot = game.shot()
-                pixels = b"".join(shot.rgb[(y * shot.width + left) * 3:(y * shot.width + right) * 3]
-                                  for y in range(top, bottom))
-                return pixels if pixels.count(b"\0\0\0") > 100 else None
+                return b"".join(shot.rgb[(y * shot.width + left) * 3:(y * shot.width + right) * 3]
+                                for y in range(top, bottom))
+
+            # The white box painted, with text on it, and the same in two
+            # pictures running: the first paint is over.
+            seen = [b""]
+
+            def text():
+                now = pixels()
+                white = now.count(b"\xff\xff\xff")
+                done = now == seen[0] and 3 * white > len(now) // 2 and 3 * white < len(now)
+                seen[0] = now
+                return now if done else None
             return poll("the help's text", text)
         finally:
             game.close()
