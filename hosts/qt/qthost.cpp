@@ -28,6 +28,7 @@
 #include "display/layout.h"
 #include "display/twips.h"
 #include "hosts/qt/convert.h"
+#include "hosts/qt/fixedsize.h"
 
 namespace morvane {
 namespace {
@@ -116,6 +117,8 @@ void QtHost::messagebox(const std::string& text) {
   box.setText(QString::fromStdString(text));
   box.setIcon(QMessageBox::NoIcon);
   if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->setStyle(&plain);
+  // The box's own title bar on Wayland has a maximize button too.
+  new Fixedsize(box);
   box.setStandardButtons(QMessageBox::Ok);
   if (QGuiApplication::platformName() == QLatin1String("wayland")) {
     // A Wayland box draws its own title bar, buttons and all: wide enough

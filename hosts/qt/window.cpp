@@ -26,7 +26,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QTransform>
-#include <QWindow>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +39,7 @@
 #include "display/twips.h"
 #include "hosts/qt/accessible.h"
 #include "hosts/qt/convert.h"
+#include "hosts/qt/fixedsize.h"
 #include "hosts/qt/keymap.h"
 #include "hosts/qt/shape.h"
 
@@ -122,6 +122,7 @@ void nameinutf8(const QWidget& window) {
 }  // namespace
 
 Window::Window() : timer_(new QTimer(this)) {
+  new Fixedsize(*this);
   substitutefonts();
   installaccessible();
   setObjectName(QStringLiteral("Formmain"));
@@ -294,12 +295,9 @@ void Window::matchratio() {
 
 void Window::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // The state the window system gives the window is seen on its QWindow, which
-  // exists once the window is shown.
-  if (QWindow* handle = windowHandle(); handle && !watching_) {
-    watching_ = true;
-    handle->installEventFilter(this);
-    // Before the window is mapped: a window manager reads its name then.
+  // Before the window is mapped: a window manager reads its name then.
+  if (!named_) {
+    named_ = true;
     nameinutf8(*this);
   }
   emit resized();
@@ -308,49 +306,6 @@ void Window::showEvent(QShowEvent* event) {
 void Window::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::WindowStateChange) emit resized();
-}
-
-bool Window::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == windowHandle() && event->type() == QEvent::WindowStateChange &&
-      event->spontaneous()) {
-    keepsize();
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-void Window::keepsize() {
-  // The window keeps its one size, whatever state the window system gives it
-  // (a Wayland compositor's shortcut, or the maximize button of the title bar
-  // that Qt draws there, which Qt 6.4 draws whatever the window's flags say).
-  // Qt has acknowledged the state at the size it was given, yet keeps the
-  // window at its own, so what the window commits next must suit that state.
-  // Maximized, that size would be wrong: weston ends the program for it. Full
-  // screen, a window may stay smaller (the compositor centres it), and a
-  // compositor takes a state back only from one that was committed. So a
-  // maximized window commits nothing, asks for full screen instead, and from
-  // there, committed at its size, asks for its normal state again.
-  QWindow* handle = windowHandle();
-  const Qt::WindowStates states = handle->windowStates();
-  if (states & Qt::WindowMaximized) {
-    setUpdatesEnabled(false);
-    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
-      handle->setWindowStates((states & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
-    } else {
-      handle->setWindowStates(states & ~Qt::WindowMaximized);
-    }
-    return;
-  }
-  if (!updatesEnabled()) {
-    setUpdatesEnabled(true);
-    update();
-  }
-  if (states & Qt::WindowFullScreen) {
-    repaint();
-    QTimer::singleShot(0, this, [this] {
-      QWindow* window = windowHandle();
-      window->setWindowStates(window->windowStates() & ~Qt::WindowFullScreen);
-    });
-  }
 }
 
 void Window::closeEvent(QCloseEvent* event) {

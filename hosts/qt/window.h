@@ -80,7 +80,6 @@ class Window final : public QWidget {
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // A new backing image at the window's present ratio, keeping the old picture.
@@ -88,9 +87,6 @@ class Window final : public QWidget {
   // The device pixels of logical pixels (both corners included) in the
   // backing image, on the grid snapped to its ratio.
   QRect device(const QRect& logical) const;
-  // Answers a state the window system gave the window: maximized or full
-  // screen is taken back, shown nothing of meanwhile.
-  void keepsize();
   // A painter on the backing image that takes device pixels.
   void paintdevice(QPainter& painter) const;
 
@@ -100,7 +96,7 @@ class Window final : public QWidget {
   QLabel* label6_ = nullptr;
   bool loaded_ = false;
   bool iconset_ = false;
-  bool watching_ = false;
+  bool named_ = false;
   int batches_ = 0;  // begun and not yet ended
   std::optional<QPainter> painter_;
   QRect touched_;

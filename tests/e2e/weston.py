@@ -8,7 +8,9 @@ Usage: weston.py PROGRAM SCENARIO, where SCENARIO is
   maximize  a click where the title bar's maximize button sits, and weston's
             own maximize shortcut (Super+Shift+M) twice, leave the window at
             573 × 422 in its place, and the game goes on: Space lands the
-            piece after each; Esc then ends the program with status 0.
+            piece after each; soft drops then end the game, the GAME OVER box
+            answers Super+Shift+M the same way, and Return ends the program
+            with status 0.
 """
 
 import os
@@ -149,6 +151,17 @@ class Game:
         return sum(1 for line in list(self.lines)
                    if re.search(rf"-> xdg_toplevel@\d+\.{name}\(", line))
 
+    def titled(self, title):
+        """Whether the program has given a window the title `title`."""
+        return any(f'set_title("{title}")' in line for line in list(self.lines))
+
+    def configured(self, title):
+        """Whether a window titled `title` has taken its first configure."""
+        lines = list(self.lines)
+        at = next((i for i, line in enumerate(lines) if f'set_title("{title}")' in line), None)
+        return at is not None and any(re.search(r"-> xdg_surface@\d+\.ack_configure\(", line)
+                                      for line in lines[at:])
+
     def whole(self):
         """The client area's box once it shows whole at 573 × 422."""
         self.alive()
@@ -229,12 +242,31 @@ def maximize(game):
         game.lands(f"after Super+Shift+M ({time - 1})")
     check(game.requests("unset_fullscreen") == 3,
           f"{game.requests('unset_fullscreen')} requests for the normal state, not 3")
-    game.key("Escape")
-    poll("the program to end after Esc", lambda: game.process.poll() is not None, deadline=5.0)
-    check(game.process.returncode == 0, f"Esc ended with status {game.process.returncode}")
+
+    # The GAME OVER box, which has Qt's title bar too, keeps its size the same
+    # way. Soft drops until it opens: Down, unlike Space, does nothing to the
+    # box when it opens between two keys.
+    presses = 0
+    while not game.titled("Morvane"):
+        check(presses < 2000, f"no GAME OVER after {presses} presses of Down")
+        game.alive()
+        game.key(*["Down"] * 20)
+        presses += 20
+    # weston gives the new box the keyboard, and so the shortcut.
+    poll("the box on the screen", lambda: game.alive() or game.configured("Morvane"))
+    game.key("super+shift+m")
+    poll("the box to answer Super+Shift+M with full screen",
+         lambda: game.alive() or game.requests("set_fullscreen") == 4)
+    poll("the box to ask for its normal state again",
+         lambda: game.alive() or game.requests("unset_fullscreen") == 4)
+    game.key("Return")
+    poll("the program to end after Return", lambda: game.process.poll() is not None,
+         deadline=5.0)
+    check(game.process.returncode == 0, f"Return ended with status {game.process.returncode}")
     print(f"under weston: the client area stayed 573 × 422 at ({left}, {top}) after the "
           f"maximize button ({tries} clicks) and Super+Shift+M twice, each maximized state "
-          "answered through full screen; Esc ended with status 0")
+          f"answered through full screen; GAME OVER after {presses} presses of Down, the box "
+          "answered Super+Shift+M the same way, Return ended with status 0")
 
 
 def main():
