@@ -7,7 +7,8 @@
 ; command line /CurrentUser or /AllUsers chooses (with /S for a silent
 ; install, /D=FOLDER, last, for another folder). It puts the three files and
 ; uninstall.exe in the folder, a shortcut in the Start menu and the program's
-; entry in "Apps & features"; the uninstaller removes exactly those again.
+; entry in "Apps & features"; the uninstaller removes exactly those again, once
+; the program is not running.
 
 Unicode true
 Target amd64-unicode
@@ -75,6 +76,8 @@ VIAddVersionKey /LANG=0 LegalCopyright "Copyright 2026 ${PUBLISHER}; MIT licence
 ; English pages name the program in Latin letters alone.
 LangString title ${LANG_ENGLISH} "Morvane"
 LangString title ${LANG_JAPANESE} "${TITLE}"
+LangString running ${LANG_ENGLISH} "Morvane is running. Close it, then choose Retry."
+LangString running ${LANG_JAPANESE} "モルヴェインが起動しています。終了してから「再試行」を選んでください。"
 
 Var chosen
 
@@ -123,7 +126,15 @@ Section
 SectionEnd
 
 Section Uninstall
+  ; A running program cannot be deleted: nothing is removed until it is
+  ; closed (a silent uninstall gives up).
+  retry:
+  ClearErrors
   Delete "$INSTDIR\morvane.exe"
+  IfErrors 0 deleted
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(running)" /SD IDCANCEL IDRETRY retry
+    Abort "$(running)"
+  deleted:
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"

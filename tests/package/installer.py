@@ -5,8 +5,9 @@ program (its --version, then its window, a falling piece and Esc), uninstall
 with the entry's own command, and check that nothing of it is left.
 
 Usage: installer.py MODE INSTALLER VERSION STAGING BASEPREFIX WORKDIR
-  MODE        peruser (/CurrentUser), permachine (/AllUsers) or folder
-              (/AllUsers /D=C:\\Games\\Morvane)
+  MODE        peruser (/CurrentUser), permachine (/AllUsers), folder
+              (/AllUsers /D=C:\\Games\\Morvane) or running (per user, and
+              uninstalled first while the program runs, which leaves it all)
   INSTALLER   morvane-VERSION-windows-x64-setup.exe
   STAGING     the folder whose morvane.exe, README.txt and LICENSE.txt it holds
   BASEPREFIX  a Wine folder first started on a display, to copy (hard links,
@@ -39,6 +40,10 @@ MODES = {
                    r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs"),
     "folder": (["/AllUsers", r"/D=C:\Games\Morvane"], "HKLM", r"C:\Games\Morvane",
                r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs"),
+    # per user, and uninstalled first while the program runs
+    "running": (["/CurrentUser"], "HKCU",
+                r"C:\users\{user}\AppData\Local\Programs\Morvane",
+                r"C:\users\{user}\AppData\Roaming\Microsoft\Windows\Start Menu\Programs"),
 }
 
 
@@ -177,9 +182,84 @@ def main():
         return test(x, mode, installer, version, staging, base, workdir)
 
 
+def installed(wine, staging, version, arguments, hive, folder, menu):
+    """Checks that the install is all in place: the files, the Start-menu
+    entry, and the Apps entry under `hive` alone; returns the entry."""
+    other = "HKLM" if hive == "HKCU" else "HKCU"
+    for name in FILES:
+        with open(os.path.join(staging, name), "rb") as f:
+            wanted = f.read()
+        installed = os.path.join(wine.unix(folder), name)
+        check(os.path.isfile(installed), f"{folder}\\{name} not installed")
+        with open(installed, "rb") as f:
+            check(f.read() == wanted, f"{folder}\\{name} differs from the release's")
+    check(os.path.isfile(os.path.join(wine.unix(folder), "uninstall.exe")),
+          f"no uninstaller in {folder}")
+
+    link = os.path.join(wine.unix(menu), SHORTCUT)
+    check(os.path.isfile(link), f"no Start-menu entry {menu}\\{SHORTCUT}")
+    target, workdir_, link_arguments = shortcut(link)
+    check(target is not None and target.lower() == f"{folder}\\morvane.exe".lower(),
+          f"the Start-menu entry points to {target}")
+    check(workdir_ is not None and workdir_.lower() == folder.lower(),
+          f"the Start-menu entry starts in {workdir_!r}")
+    check(link_arguments == "", f"the Start-menu entry passes {link_arguments!r}")
+
+    entry = wine.key(hive)
+    check(entry, f"no entry {hive}\\{KEY}")
+    check(not wine.key(other), f"an entry under {other} too")
+    uninstaller = f"{folder}\\uninstall.exe"
+    mode_argument = arguments[0]
+    expected = {
+        "DisplayName": "モルヴェイン (Morvane)",
+        "DisplayVersion": version,
+        "Publisher": "The Morvane developers",
+        "DisplayIcon": f"{folder}\\morvane.exe,0",
+        "InstallLocation": folder,
+        "UninstallString": f'"{uninstaller}" {mode_argument}',
+        "QuietUninstallString": f'"{uninstaller}" {mode_argument} /S',
+        "NoModify": 1,
+        "NoRepair": 1,
+    }
+    for name, value in expected.items():
+        check(entry.get(name) == value, f"{name} is {entry.get(name)!r}, not {value!r}")
+    size = sum(os.path.getsize(os.path.join(wine.unix(folder), name))
+               for name in FILES + ("uninstall.exe",))
+    check(size // 1024 <= entry.get("EstimatedSize", 0) <= size // 1024 + 8,
+          f"EstimatedSize {entry.get('EstimatedSize')} KiB for {size} bytes")
+    return entry
+
+
+def uninstall(wine, entry):
+    """Runs the entry's quiet uninstall command, as "Apps & features" does,
+    and waits for the copy of itself it goes on from, in the temporary
+    folder."""
+    command = entry["QuietUninstallString"]
+    program, _, rest = command[1:].partition('"')
+    result = wine.run(wine.unix(program), *rest.split())
+    check(result.returncode == 0, f"uninstaller ended with {result.returncode}")
+    harness.poll("the uninstaller's copy to end", lambda: not uninstallers(wine), deadline=60)
+
+
+def uninstallers(wine):
+    """The processes of uninstallers' copies (~nsuN.tmp\\Un.exe) in this Wine
+    folder: those that map a file of it."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if b"~nsu" not in f.read():
+                    continue
+            with open(f"/proc/{pid}/maps") as f:
+                if wine.prefix in f.read():
+                    found.append(pid)
+        except OSError:
+            pass
+    return found
+
+
 def test(x, mode, installer, version, staging, base, workdir):
     arguments, hive, folder, menu = MODES[mode]
-    other = "HKLM" if hive == "HKCU" else "HKCU"
     wine = Wine(base, workdir, x)
     try:
         folder = folder.format(user=wine.user)
@@ -189,47 +269,7 @@ def test(x, mode, installer, version, staging, base, workdir):
         result = wine.run(installer, "/S", *arguments)
         check(result.returncode == 0, f"installer ended with {result.returncode}: {result.stderr}")
 
-        for name in FILES:
-            with open(os.path.join(staging, name), "rb") as f:
-                wanted = f.read()
-            installed = os.path.join(wine.unix(folder), name)
-            check(os.path.isfile(installed), f"{folder}\\{name} not installed")
-            with open(installed, "rb") as f:
-                check(f.read() == wanted, f"{folder}\\{name} differs from the release's")
-        check(os.path.isfile(os.path.join(wine.unix(folder), "uninstall.exe")),
-              f"no uninstaller in {folder}")
-
-        link = os.path.join(wine.unix(menu), SHORTCUT)
-        check(os.path.isfile(link), f"no Start-menu entry {menu}\\{SHORTCUT}")
-        target, workdir_, link_arguments = shortcut(link)
-        check(target is not None and target.lower() == f"{folder}\\morvane.exe".lower(),
-              f"the Start-menu entry points to {target}")
-        check(workdir_ is not None and workdir_.lower() == folder.lower(),
-              f"the Start-menu entry starts in {workdir_!r}")
-        check(link_arguments == "", f"the Start-menu entry passes {link_arguments!r}")
-
-        entry = wine.key(hive)
-        check(entry, f"no entry {hive}\\{KEY}")
-        check(not wine.key(other), f"an entry under {other} too")
-        uninstaller = f"{folder}\\uninstall.exe"
-        mode_argument = arguments[0]
-        expected = {
-            "DisplayName": "モルヴェイン (Morvane)",
-            "DisplayVersion": version,
-            "Publisher": "The Morvane developers",
-            "DisplayIcon": f"{folder}\\morvane.exe,0",
-            "InstallLocation": folder,
-            "UninstallString": f'"{uninstaller}" {mode_argument}',
-            "QuietUninstallString": f'"{uninstaller}" {mode_argument} /S',
-            "NoModify": 1,
-            "NoRepair": 1,
-        }
-        for name, value in expected.items():
-            check(entry.get(name) == value, f"{name} is {entry.get(name)!r}, not {value!r}")
-        size = sum(os.path.getsize(os.path.join(wine.unix(folder), name))
-                   for name in FILES + ("uninstall.exe",))
-        check(size // 1024 <= entry.get("EstimatedSize", 0) <= size // 1024 + 8,
-              f"EstimatedSize {entry.get('EstimatedSize')} KiB for {size} bytes")
+        entry = installed(wine, staging, version, arguments, hive, folder, menu)
 
         # The program starts from where it was installed, answers and plays.
         program = os.path.join(wine.unix(folder), "morvane.exe")
@@ -237,14 +277,20 @@ def test(x, mode, installer, version, staging, base, workdir):
         check(result.returncode == 0 and version in result.stdout,
               f"installed morvane.exe --version: status {result.returncode}, "
               f"{result.stdout!r} {result.stderr!r}")
-        play(x, wine, program)
+        if mode == "running":
+            # Uninstalled while the program runs: nothing is removed.
+            game = harness.Game(x, program, wine=wine)
+            try:
+                uninstall(wine, entry)
+                installed(wine, staging, version, arguments, hive, folder, menu)
+                game.key("Escape")
+                harness.poll("the program to end after Esc", game.ended, deadline=5.0)
+            finally:
+                game.close()
+        else:
+            play(x, wine, program)
 
-        # Uninstalled as "Apps & features" does it: the entry's own command.
-        command = entry["QuietUninstallString"]
-        program, _, rest = command[1:].partition('"')
-        result = wine.run(wine.unix(program), *rest.split())
-        check(result.returncode == 0, f"uninstaller ended with {result.returncode}")
-        # It runs on from a copy of itself in the temporary folder.
+        uninstall(wine, entry)
         wine.wait()
 
         check(not wine.key(hive), f"the entry {hive}\\{KEY} is left")
