@@ -52,7 +52,10 @@ std::string joined(const std::vector<std::string>& names) {
   return list;
 }
 
-bool iswayland(std::string_view platform) { return platform.substr(0, 7) == "wayland"; }
+// One of Qt's Wayland platforms alone, not a list of platforms to try in turn.
+bool iswayland(std::string_view platform) {
+  return platform.substr(0, 7) == "wayland" && platform.find(';') == std::string_view::npos;
+}
 
 }  // namespace
 

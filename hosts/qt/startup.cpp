@@ -112,6 +112,7 @@ std::unique_ptr<QApplication> startqt(int& argc, char** argv) {
   // Wayland with nowhere to look for its compositor: said here, before
   // libwayland would print a line of its own and Qt fail.
   if (starting.platform.rfind("wayland", 0) == 0 &&
+      starting.platform.find(';') == std::string::npos &&
       !waylandlocatable(starting.waylanddisplay, starting.runtimedir)) {
     std::fprintf(stderr, "%s\n", startupmessage(starting).c_str());
     return nullptr;

@@ -91,6 +91,9 @@ TEST(Platform, AFailedStartSaysWhatWasAskedWhatIsMissingAndWhatIsAvailable) {
   Failedstart nothing;
   Failedstart other = failed("vnc", "QT_QPA_PLATFORM");
   other.detail = "qt.qpa.vnc: cannot listen";
+  Failedstart list = failed("wayland;xcb", "QT_QPA_PLATFORM");
+  list.runtimedir = "";
+  list.detail = "qt.qpa.xcb: could not connect to display :9";
 
   const struct {
     const char* what;
@@ -128,6 +131,9 @@ TEST(Platform, AFailedStartSaysWhatWasAskedWhatIsMissingAndWhatIsAvailable) {
        "WAYLAND_DISPLAY unset)"},
       {"another platform failing in its own way", other,
        "morvane: the platform 'vnc' (QT_QPA_PLATFORM) cannot start: qt.qpa.vnc: cannot listen"},
+      {"a list of platforms to try, each failing", list,
+       "morvane: the platform 'wayland;xcb' (QT_QPA_PLATFORM) cannot start: qt.qpa.xcb: could "
+       "not connect to display :9"},
   };
   for (const auto& c : cases) EXPECT_EQ(startupmessage(c.failed), c.line) << c.what;
 }
