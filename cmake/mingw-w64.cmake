@@ -12,10 +12,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # No MinGW runtime libraries to carry beside the programs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-# Wine of its own in the build folder, quiet, to run the tests; a build
+# Wine of its own in the build folder, quiet, to run the tests, and without
+# winemenubuilder, which would write menus and file types into $HOME; a build
 # without tests (the release's) needs no Wine.
 find_program(MORVANE_WINE64 wine64 HINTS /usr/lib/wine)
 if(MORVANE_WINE64)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all ${MORVANE_WINE64})
+      env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+          ${MORVANE_WINE64})
 endif()

@@ -19,9 +19,11 @@ sanitizers() {
 }
 
 windows() {
-  # A Wine of the build's own, made once before the build runs the tests to list them.
+  # A Wine of the build's own, made once before the build runs the tests to list them;
+  # without winemenubuilder, which would leave its folders in $HOME.
   mkdir -p build-windows
-  WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all /usr/lib/wine/wine64 wineboot --init
+  WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d \
+    /usr/lib/wine/wine64 wineboot --init
   build_preset windows-cross
   # A test process that Wine fails to start (seen once, no output, in 0.02 s) is
   # given one more try; a test that fails by itself fails both times.

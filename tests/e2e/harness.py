@@ -198,9 +198,10 @@ class Wine:
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def env(self, env):
-        # No prompt to install Mono or Gecko, and none of Wine's chatter.
+        # No prompt to install Mono or Gecko, none of Wine's chatter, and
+        # nothing of winemenubuilder's (menus, file types) in $HOME.
         return dict(env, WINEPREFIX=self.prefix, WINEDEBUG="-all",
-                    WINEDLLOVERRIDES="mscoree,mshtml=")
+                    WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
 
     def command(self, program, *arguments):
         return [WINE64, program, *arguments]

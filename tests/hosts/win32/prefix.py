@@ -30,7 +30,7 @@ def main():
     try:
         with Xserver() as x:
             env = dict(x.env, WINEPREFIX=folder, WINEDEBUG="-all",
-                       WINEDLLOVERRIDES="mscoree,mshtml=")
+                       WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
             for command in ([WINE64, "wineboot", "--init"],
                             [WINE64, "reg", "add", SUBSTITUTES, "/v", "ＭＳ Ｐゴシック", "/d",
                              "IPAPGothic", "/f"],
