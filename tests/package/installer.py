@@ -6,8 +6,9 @@ with the entry's own command, and check that nothing of it is left.
 
 Usage: installer.py MODE INSTALLER VERSION STAGING BASEPREFIX WORKDIR
   MODE        peruser (/CurrentUser), permachine (/AllUsers), folder
-              (/AllUsers /D=C:\\Games\\Morvane) or running (per user, and
-              uninstalled first while the program runs, which leaves it all)
+              (/AllUsers /D=C:\\Games\\Morvane, then again without /D, which
+              updates it there) or running (per user, and uninstalled first
+              while the program runs, which leaves it all)
   INSTALLER   morvane-VERSION-windows-x64-setup.exe
   STAGING     the folder whose morvane.exe, README.txt and LICENSE.txt it holds
   BASEPREFIX  a Wine folder first started on a display, to copy (hard links,
@@ -268,6 +269,13 @@ def test(x, mode, installer, version, staging, base, workdir):
 
         result = wine.run(installer, "/S", *arguments)
         check(result.returncode == 0, f"installer ended with {result.returncode}: {result.stderr}")
+        if mode == "folder":
+            # Installed again without the folder, as an update would be: into
+            # the folder of the first install, found through its entry.
+            result = wine.run(installer, "/S", *arguments[:1])
+            check(result.returncode == 0, f"second install ended with {result.returncode}")
+            check(not os.path.exists(wine.unix(r"C:\Program Files\Morvane")),
+                  "the second install went to C:\\Program Files\\Morvane")
 
         entry = installed(wine, staging, version, arguments, hive, folder, menu)
 
