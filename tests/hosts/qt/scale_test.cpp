@@ -59,6 +59,10 @@ const Widths* widthsat(double ratio) {
 class Scale : public ::testing::Test {
  protected:
   Scale() {
+    // Only what the test draws is in the well: a tick of the live game would
+    // bring its falling piece in (grey, from the scripted draws) on a slow
+    // machine before the picture is taken.
+    game.host.timerenabled(false);
     game.window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&game.window));
   }
