@@ -75,6 +75,15 @@ class Win32Host final : public Host {
 
   HWND window() const { return window_; }
 
+  // What the game has painted: the backing bitmap's device pixels, top row
+  // first, 0x00RRGGBB each.
+  struct Surface {
+    const std::uint32_t* pixels;
+    int width;
+    int height;
+  };
+  Surface surface() const { return {bits_, width_, height_}; }
+
  private:
   struct Fonts;
   Win32Host() = default;
