@@ -78,6 +78,13 @@ class Accessibility:
         stop(self.launcher)
 
 
+def others():
+    """The process ids of the Orcas this user runs."""
+    done = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True,
+                          text=True, timeout=10)
+    return done.stdout.split()
+
+
 class Orca:
     """Debian's screen reader Orca, headless, in the session of `bus` (an
     Accessibility): a home of its own, its settings in memory. Its debug file
@@ -91,6 +98,11 @@ class Orca:
         self.bus = bus
 
     def __enter__(self):
+        # Orca refuses to start beside another Orca of the same user, even in
+        # another session: wait for one that another run of the tests has
+        # started (CTest's lock keeps one run's own tests in turn).
+        poll("no other Orca of this user to run (pgrep -u %d -x orca)" % os.getuid(),
+             lambda: not others(), deadline=180.0, every=0.5)
         self.home = tempfile.mkdtemp(prefix="morvane-orca-")
         env = dict(self.bus.x.env, HOME=self.home, GSETTINGS_BACKEND="memory",
                    XDG_CONFIG_HOME=os.path.join(self.home, "config"),
