@@ -193,8 +193,14 @@ class Wine:
         return self
 
     def __exit__(self, *exc):
-        subprocess.run([WINESERVER, "-k"], env=self.env(os.environ), capture_output=True,
-                       timeout=30)
+        env = self.env(os.environ)
+        subprocess.run([WINESERVER, "-k"], env=env, capture_output=True, timeout=30)
+        # -k only tells the server to end; until it has, it and its programs
+        # may still write into the prefix being removed.
+        try:
+            subprocess.run([WINESERVER, "-w"], env=env, capture_output=True, timeout=30)
+        except subprocess.TimeoutExpired:
+            pass
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def env(self, env):
