@@ -118,9 +118,13 @@ class Orca:
                                         stdin=subprocess.DEVNULL, stdout=slave,
                                         stderr=subprocess.STDOUT)
         os.close(slave)
-        poll("Orca to listen", lambda: self.process.poll() is not None
-             or "Window:Activate" in self.bus.registered(), deadline=60.0)
-        check(self.process.poll() is None, f"Orca ended at start: {self.tail()}")
+        try:
+            poll("Orca to listen", lambda: self.process.poll() is not None
+                 or "Window:Activate" in self.bus.registered(), deadline=60.0)
+            check(self.process.poll() is None, f"Orca ended at start: {self.tail()}")
+        except BaseException:
+            self.__exit__()
+            raise
         return self
 
     def read(self):
