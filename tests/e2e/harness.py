@@ -183,7 +183,10 @@ class Wine:
     def __enter__(self):
         check(os.path.isfile(os.path.join(self.base, "system.reg")),
               f"no Wine prefix at {self.base!r} (MORVANE_WINE_BASE)")
-        self.folder = tempfile.mkdtemp(prefix="morvane-wine-")
+        # Beside the base, on its file system: hard links cannot cross to
+        # another (a /tmp of its own, as tmpfs often is).
+        self.folder = tempfile.mkdtemp(prefix="morvane-wine-",
+                                       dir=os.path.dirname(os.path.abspath(self.base)))
         self.prefix = os.path.join(self.folder, "prefix")
         subprocess.run(["cp", "-al", self.base, self.prefix], check=True)
         for name in ("system.reg", "user.reg", "userdef.reg"):
