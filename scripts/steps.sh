@@ -72,7 +72,8 @@ steps_count() {
     /^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+/ {
       add($NF - $4, $4)
     }
-    # node --test: "# pass N" (TAP) or "ℹ pass N" (spec), one summary a run.
+    # node --test: "# pass N" (TAP) or "ℹ pass N" (its terminal reporter),
+    # one summary a run.
     /^(# |ℹ )(pass|fail|cancelled) [0-9]+$/ {
       if ($2 == "pass") add($3, 0); else add(0, $3)
     }
@@ -82,8 +83,8 @@ steps_count() {
 }
 
 # "first failing test: NAME" from CTest's list of failures or node's first
-# "not ok" (TAP) or "✖" (spec) line; else the build's first failed target;
-# else the step's last line, where a check says what stopped it.
+# "not ok" (TAP) or "✖" (its terminal reporter) line; else the build's first
+# failed target; else the step's last line, where a check says what stopped it.
 steps_first_failure() {
   local found
   found=$(awk '

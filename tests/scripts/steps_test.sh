@@ -110,7 +110,13 @@ check "a failing check" 1 \
   "^test.sh: the step 'web' failed \(status 1\); its last line: chromium.sh: the sandbox cannot start; its whole output: logs/web.log$"
 
 if command -v node >/dev/null; then
-  for reporter in tap spec; do
+  # Each of node's reporters that ends with a summary of counts: TAP, and the
+  # one it uses on a terminal (the others print no counts, or XML).
+  reporters=$(node -p "Object.keys(require('node:test/reporters'))
+                         .filter((name) => !['dot', 'junit', 'lcov'].includes(name)).join(' ')")
+  [ "$(wc -w <<<"$reporters")" -eq 2 ] || {
+    failures=$((failures + 1)); echo "FAILED node's reporters: expected two with counts, got: $reporters"; }
+  for reporter in $reporters; do
     run 'step web "node" node --test --test-reporter='"$reporter $work"'/node.test.mjs
 steps_end'
     check "node --test, $reporter" 1 '^web +[0-9]+ s +2 +1 +<- FAILED$' \
