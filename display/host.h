@@ -2,7 +2,8 @@
 // measured in twips, the two text labels, the tick timer, one modal message and
 // the end of the program. The game talks to the world only through this
 // interface; each host under hosts/ implements it (hosts/qt/ on Qt Widgets,
-// hosts/web/ on a web page) and the tests use a recording fake.
+// hosts/web/ on a web page, hosts/win32/ on the Win32 API) and the tests use a
+// recording fake.
 //
 // Positions are twips on the window's client area, origin top-left, y
 // downwards; output outside the client area is clipped.

@@ -15,7 +15,7 @@ import tempfile
 import threading
 import tty
 
-from harness import Failure, check, poll
+from harness import Failure, check, poll, stop
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
@@ -168,18 +168,6 @@ class Orca:
         self.reader.join(timeout=5)
         os.close(self.master)
         shutil.rmtree(self.home, ignore_errors=True)
-
-
-def stop(process, grace=5.0):
-    """Ends `process`: TERM, then KILL if it has not gone after `grace` seconds."""
-    if process.poll() is not None:
-        return
-    process.terminate()
-    try:
-        process.wait(timeout=grace)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
 
 
 class Event:

@@ -53,6 +53,18 @@ def poll(what, condition, deadline=DEADLINE, every=0.02):
         time.sleep(every)
 
 
+def stop(process, grace=5.0):
+    """Ends `process`: TERM, then KILL if it has not gone after `grace` seconds."""
+    if process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 class Xserver:
     """Xvfb on the first free display, with a runtime folder of its own. It
     never resets: a server resets when its last client leaves (xdotool's
@@ -87,12 +99,7 @@ class Xserver:
     def __exit__(self, *exc):
         if self.pictures is not None:
             self.pictures.close()
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        stop(self.process)
         shutil.rmtree(self.runtime, ignore_errors=True)
 
     def run(self, *command):

@@ -23,12 +23,11 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (CAPTION, CELL, CLIENT, COLUMNS, DEADLINE, ROWS, WELL_LEFT, Failure,  # noqa: E402
-                     check, lowest, parse_ppm, poll)
+from harness import (CAPTION, CELL, CLIENT, COLUMNS, ROWS, WELL_LEFT, Failure,  # noqa: E402
+                     check, lowest, parse_ppm, poll, stop)
 
 BLACK = b"\0\0\0"
 
@@ -78,12 +77,7 @@ class Sway:
         return self
 
     def __exit__(self, *exc):
-        self.sway.terminate()
-        try:
-            self.sway.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.sway.kill()
-            self.sway.wait()
+        stop(self.sway)
         self.log.close()
         if exc[0] is not None:
             with open(os.path.join(self.root, "sway.log")) as log:
@@ -209,7 +203,6 @@ def play(game):
     start = lowest(cells_seen)
     poll("the piece to fall", lambda: game.cells() and lowest(game.cells()) > start)
 
-    before = game.cells()
     sway.key("space")
     poll("the piece on the floor after Space",
          lambda: any(r == ROWS - 1 for _, r in game.cells()))

@@ -23,10 +23,9 @@ import threading
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (CELL, COLUMNS, ROWS, WELL_LEFT, Failure, Xserver, check,  # noqa: E402
-                     lowest, poll, shifted)
+from harness import (CELL, CLIENT, COLUMNS, ROWS, WELL_LEFT, Failure, Xserver,  # noqa: E402
+                     check, lowest, poll, shifted, stop)
 
-CLIENT = (573, 422)
 OUTPUT = (960, 720)
 # Qt's title bar on Wayland: 30 pixels tall above the client area; the
 # middle of its maximize button (the second from the right, 18 pixels wide)
@@ -74,12 +73,7 @@ class Weston:
         return self
 
     def __exit__(self, *exc):
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        stop(self.process)
         self.log.close()
         if exc[0] is not None:
             with open(os.path.join(self.home, "weston.log")) as log:
