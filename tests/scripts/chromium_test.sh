@@ -24,7 +24,7 @@ expect() {
   err=$(cat "$work/err")
   if [ $status -eq "$want" ] && { [ -z "$pattern" ] && [ -z "$err" ] ||
        [ -n "$pattern" ] && [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] &&
-       printf '%s\n' "$err" | grep -q -E -- "$pattern"; }; then
+       grep -q -E -- "$pattern" <<<"$err"; }; then
     passed=$((passed + 1)); echo "ok $name"
   else
     failures=$((failures + 1)); echo "FAILED $name: status $status, stderr '$err'"

@@ -89,7 +89,7 @@ setup: installing cmake qt6-base-dev: 4 packages with what they need (and 1 upgr
      [[ $(printf '%s\n' "$out" | sed -n 3p) =~ ^setup:\ installed\ in\ [0-9]+\ s$ ]] &&
      [ "$(printf '%s\n' "$out" | wc -l)" -eq 3 ] && [ "$(printf '%s\n' "$calls" | wc -l)" -eq 4 ] &&
      [ "$(printf '%s\n' "$calls" | grep -c -v '^DEBIAN_FRONTEND=noninteractive ')" -eq 0 ] &&
-     printf '%s\n' "$calls" | grep -q -- '-y --no-install-recommends cmake qt6-base-dev$' &&
+     grep -q -- '-y --no-install-recommends cmake qt6-base-dev$' <<<"$calls" &&
      [ -z "$(ls -A "$work/tmp")" ]; then
     passed=$((passed + 1)); echo "ok $name"
   else
@@ -101,7 +101,7 @@ done
 STUB_MISSING="cmake clang" LIST=test run
 if [ $status -eq 0 ] &&
    [ "$(printf '%s\n' "$out" | head -n 1)" = "setup: 2 Debian packages missing for the test command; updating the package lists" ] &&
-   printf '%s\n' "$calls" | grep -q -- '-y --no-install-recommends cmake clang$'; then
+   grep -q -- '-y --no-install-recommends cmake clang$' <<<"$calls"; then
   passed=$((passed + 1)); echo "ok a package of two lists"
 else
   fail "a package of two lists"

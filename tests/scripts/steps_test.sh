@@ -57,7 +57,7 @@ check() {
   [[ $1 =~ ^[0-9]+$ ]] && { want=$1; shift; }
   local missing=()
   for pattern in "$@"; do
-    printf '%s\n' "$out" | grep -q -E -- "$pattern" || missing+=("$pattern")
+    grep -q -E -- "$pattern" <<<"$out" || missing+=("$pattern")
   done
   if [ "$status" -eq "$want" ] && [ ${#missing[@]} -eq 0 ]; then
     passed=$((passed + 1)); echo "ok $name"
