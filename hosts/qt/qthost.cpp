@@ -114,6 +114,9 @@ void QtHost::messagebox(const std::string& text) {
   Plainbuttons plain(QApplication::style()->name());
   QMessageBox box(&window_);
   box.setWindowTitle(qtext(layout::messagetitle));
+  // The text is not for selecting, as in the platform's own message boxes;
+  // so no text editing machinery is built for it.
+  box.setTextInteractionFlags(Qt::NoTextInteraction);
   box.setText(QString::fromStdString(text));
   box.setIcon(QMessageBox::NoIcon);
   if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->setStyle(&plain);

@@ -4,10 +4,11 @@
 #include <xcb/xcb.h>
 #endif
 
+#include <QApplication>
 #include <QByteArray>
 #include <QCloseEvent>
 #include <QEvent>
-#include <QFile>
+#include <QResource>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
@@ -65,12 +66,19 @@ QLabel* label(QWidget* parent, const char* name, const layout::Rect& place, Colo
 }
 
 // Linux has no "ＭＳ Ｐゴシック"; without substitutes Qt would take a fixed-width
-// gothic for the kana and another face for the Latin letters.
+// gothic for the kana and another face for the Latin letters. What Qt draws of
+// its own (the message box, the measure of its title, the title bar it draws
+// on Wayland) is in that gothic too, at the platform's size, as a Japanese
+// desktop has it; so the box loads no second face.
 void substitutefonts() {
   static const bool done = [] {
     QFont::insertSubstitutions(qtext(layout::Label2font),
                                {QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
                                 QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
+    QFont standard(qtext(layout::Label2font));
+    if (const qreal points = QApplication::font().pointSizeF(); points > 0)
+      standard.setPointSizeF(points);
+    QApplication::setFont(standard);
     return true;
   }();
   (void)done;
@@ -85,13 +93,12 @@ QFont gothic() { return QFont(qtext(layout::Label2font)); }
 QIcon icon() {
   QIcon made;
   for (const int size : {16, 22, 24, 32, 48, 64, 128}) {
-    QFile file(QStringLiteral(":/morvane/%1.argb").arg(size));
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    const QByteArray pixels = file.readAll();
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    if (pixels.size() != image.sizeInBytes()) continue;
-    std::memcpy(image.bits(), pixels.constData(), static_cast<std::size_t>(pixels.size()));
-    made.addPixmap(QPixmap::fromImage(std::move(image)));
+    const QResource pixels(QStringLiteral(":/morvane/%1.argb").arg(size));
+    const QImage image(pixels.data(), size, size, QImage::Format_ARGB32_Premultiplied);
+    if (!pixels.isValid() || pixels.compressionAlgorithm() != QResource::NoCompression ||
+        pixels.size() != image.sizeInBytes())
+      continue;
+    made.addPixmap(QPixmap::fromImage(image));
   }
   return made;
 }

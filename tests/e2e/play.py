@@ -188,13 +188,16 @@ def gameover(game, inspect=None):
     check(title.strip() == "Morvane", f"the box is titled {title.strip()!r}")
     check(not game.ended(), "the program ended before the box was dismissed")
     # The Qt program's box looks up no icon for its OK button: none of Qt's
-    # image or icon plugins is loaded for it.
+    # image or icon plugins is loaded for it; and it is set in the labels'
+    # gothic, the one font file mapped.
     pid = game.process.pid
     if os.readlink(f"/proc/{pid}/exe").endswith("/morvane"):
         with open(f"/proc/{pid}/maps") as maps:
-            plugins = {line.split()[-1] for line in maps
-                       if "/imageformats/" in line or "/iconengines/" in line}
+            files = {line.split()[-1] for line in maps if len(line.split()) > 5}
+        plugins = {f for f in files if "/imageformats/" in f or "/iconengines/" in f}
         check(not plugins, f"the box loaded {sorted(plugins)}")
+        fonts = {f for f in files if f.startswith("/usr/share/fonts/")}
+        check(len(fonts) == 1, f"the font files mapped with the box open: {sorted(fonts)}")
     if inspect is not None:
         inspect(box)
 
