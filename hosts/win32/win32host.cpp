@@ -17,9 +17,10 @@ namespace morvane {
 namespace {
 
 constexpr wchar_t classname[] = L"Formmain";
-// Timer1's tick, posted by the timer's thread; its wParam is the run it
-// belongs to.
-constexpr UINT tickmessage = WM_APP + 1;
+// The WM_TIMER that looks for Timer1's ticks while a loop of the system's
+// runs, and how often it looks.
+constexpr UINT_PTR lookingtimer = 1;
+constexpr UINT lookingperiod = USER_TIMER_MINIMUM;
 // Windows 10 1803 and later: a timer to the millisecond, not to the system tick.
 constexpr DWORD highresolution = 0x2;
 constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -217,13 +218,7 @@ std::unique_ptr<Win32Host> Win32Host::open(HINSTANCE instance, std::wstring& fai
   host->waitable_ = CreateWaitableTimerExW(nullptr, nullptr, highresolution, TIMER_ALL_ACCESS);
   if (host->waitable_ == nullptr)
     host->waitable_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
-  host->stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (host->waitable_ == nullptr || host->stop_ == nullptr) {
-    failure = systemerror(GetLastError());
-    return nullptr;
-  }
-  host->thread_ = CreateThread(nullptr, 0, timerthread, host.get(), 0, nullptr);
-  if (host->thread_ == nullptr) {
+  if (host->waitable_ == nullptr) {
     failure = systemerror(GetLastError());
     return nullptr;
   }
@@ -232,13 +227,7 @@ std::unique_ptr<Win32Host> Win32Host::open(HINSTANCE instance, std::wstring& fai
 }
 
 Win32Host::~Win32Host() {
-  if (thread_ != nullptr) {
-    SetEvent(stop_);
-    WaitForSingleObject(thread_, INFINITE);
-    CloseHandle(thread_);
-  }
   if (waitable_ != nullptr) CloseHandle(waitable_);
-  if (stop_ != nullptr) CloseHandle(stop_);
   if (window_ != nullptr) DestroyWindow(window_);
   fonts_.reset();
   if (bitmap_ != nullptr) DeleteObject(bitmap_);
@@ -381,8 +370,10 @@ bool Win32Host::timerenabled() const { return timer_; }
 
 void Win32Host::timerenabled(bool enabled) {
   if (enabled == timer_) return;
+  // A tick that came before is not one of this run's: taken unseen (the
+  // timer resets itself when a wait sees it).
+  WaitForSingleObject(waitable_, 0);
   if (enabled) {
-    ++run_;
     // In units of 100 ns, negative: from now.
     LARGE_INTEGER due{};
     due.QuadPart = -10'000LL * layout::Timer1interval;
@@ -394,16 +385,11 @@ void Win32Host::timerenabled(bool enabled) {
   }
 }
 
-DWORD WINAPI Win32Host::timerthread(void* parameter) {
-  auto& host = *static_cast<Win32Host*>(parameter);
-  const HANDLE waits[] = {host.stop_, host.waitable_};
-  while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
-    // A tick the queue refused (it is full) is as if never posted.
-    if (!host.posted_.exchange(true) &&
-        !PostMessageW(host.window_, tickmessage, host.run_.load(), 0))
-      host.posted_ = false;
+void Win32Host::ontick() {
+  if (timer_ && modal_ == 0 && events_ != nullptr) {
+    events_->tick();
+    flush();
   }
-  return 0;
 }
 
 void Win32Host::messagebox(const std::string& text) {
@@ -416,6 +402,8 @@ void Win32Host::messagebox(const std::string& text) {
   // to the window; ticks and keys are held back until it is dismissed.
   ++modal_;
   MessageBoxW(window_, shown.c_str(), title.c_str(), MB_OK);
+  // A tick that came while it was open is dropped with the others.
+  WaitForSingleObject(waitable_, 0);
   --modal_;
 }
 
@@ -434,12 +422,22 @@ void Win32Host::show(Events& events) {
 }
 
 int Win32Host::run() {
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+  for (;;) {
+    // A tick first, when both are there: the timer is the wait's first object.
+    const DWORD woke =
+        MsgWaitForMultipleObjectsEx(1, &waitable_, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woke == WAIT_OBJECT_0) {
+      ontick();
+      continue;
+    }
+    if (woke == WAIT_FAILED) return 1;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
   }
-  return static_cast<int>(message.wParam);
 }
 
 void Win32Host::paint(HDC target, const RECT& area) {
@@ -532,9 +530,18 @@ LRESULT Win32Host::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_ERASEBKGND:
       return 1;
-    case tickmessage:
-      posted_ = false;
-      if (timer_ && wparam == run_.load() && modal_ == 0 && events_ != nullptr) events_->tick();
+    case WM_ENTERSIZEMOVE:
+    case WM_ENTERMENULOOP:
+      // The system's own loop takes over from run() until it ends.
+      SetTimer(window_, lookingtimer, lookingperiod, nullptr);
+      break;
+    case WM_EXITSIZEMOVE:
+    case WM_EXITMENULOOP:
+      KillTimer(window_, lookingtimer);
+      break;
+    case WM_TIMER:
+      if (wparam != lookingtimer) break;
+      if (WaitForSingleObject(waitable_, 0) == WAIT_OBJECT_0) ontick();
       return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

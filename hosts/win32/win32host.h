@@ -20,16 +20,17 @@
 // the session ends. While the message box is open no tick and no key is
 // handed on.
 //
-// Timer1 is a high-resolution periodic waitable timer, waited on by a thread
-// of its own that posts each tick to the window: its ticks keep their phase
-// (WM_TIMER's would be late by up to a system tick, 15.6 ms, each), and like
-// WM_TIMER they come through any message loop, the message box's too. A tick
-// that the window has not taken yet is not posted twice.
+// Timer1 is a high-resolution periodic waitable timer, waited on by the
+// program's own message loop beside the window's messages: its ticks keep
+// their phase (WM_TIMER's would be late by up to a system tick, 15.6 ms, each)
+// and cost one wake-up each. While a loop of the system's runs instead (the
+// window being moved, its system menu open), a short WM_TIMER looks at the
+// waitable timer, so that the game goes on falling; while the message box is
+// open, the ticks that come are dropped.
 #pragma once
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,9 +89,11 @@ class Win32Host final : public Host {
   struct Fonts;
   Win32Host() = default;
 
-  static DWORD WINAPI timerthread(void* host);
   static LRESULT CALLBACK windowproc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+  // A tick of the waitable timer, taken by a wait: handed to the game unless
+  // Timer1 is off or the message box is open.
+  void ontick();
   // The window's size and the backing bitmap for `dpi` dots per inch.
   void matchdpi(unsigned dpi);
   // Paints logical pixels left..right × top..bottom (clipped to the client
@@ -116,11 +119,6 @@ class Win32Host final : public Host {
   std::wstring label6_;
   bool timer_ = false;
   HANDLE waitable_ = nullptr;
-  HANDLE stop_ = nullptr;
-  HANDLE thread_ = nullptr;
-  // Bumped at every start of Timer1: a tick posted for an earlier run is dropped.
-  std::atomic<unsigned> run_{0};
-  std::atomic<bool> posted_{false};
   int modal_ = 0;
   bool loaded_ = false;
 };

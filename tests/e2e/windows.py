@@ -19,6 +19,9 @@ helper probe.exe and SCENARIO is
   box         hard drops to GAME OVER (play.py's gameover, to its end): the box
               is the system's, owned by the game's window, which it disables
               while open, with one button (OK), no icon and the text "GAME OVER";
+  move        while the system's own loop moves the window (its system menu's
+              Move, by the keyboard), the piece goes on falling; an Esc ends
+              the move, not the game, and the piece falls on;
   minimize    the settled blocks show again, unchanged, after minimize and
               restore (Wine without a window manager keeps the X window
               mapped while minimized: the window's state is read in Wine);
@@ -164,6 +167,32 @@ def box(game, wine):
     play.gameover(game, inspect)
 
 
+def move(game, wine):
+    def lower_than(row):
+        def fallen():
+            cells = game.shot().cells()
+            return cells if len(cells) == 4 and lowest(cells) >= row else None
+        return fallen
+
+    start = lowest(four_cells(game))
+    probe(game, wine, "move")
+    poll("the system's loop to move the window", lambda: facts(game, wine)["moving"] == "1")
+    poll("the piece to fall two rows during the move", lower_than(start + 2), deadline=3.0)
+    check(facts(game, wine)["moving"] == "1", "the move ended by itself")
+    # The system's loop reads the window's keys: the Esc ends the move, and
+    # the game never sees it.
+    probe(game, wine, "key", "27")
+    poll("the move to end after Esc", lambda: facts(game, wine)["moving"] == "0")
+    check(not game.ended(), "the Esc that ended the move ended the program")
+    now = lowest(four_cells(game))
+    poll("the piece to fall on after the move", lower_than(now + 1), deadline=3.0)
+    game.focus(game.window)
+    game.key("Escape")
+    poll("the program to end after Esc", game.ended, deadline=5.0)
+    check(game.process.returncode == 0, f"Esc ended with status {game.process.returncode}")
+    print(f"the piece fell from row {start} to {now} while the window was being moved")
+
+
 def minimize(game, wine):
     # A piece dropped to the floor: a settled block the game does not redraw
     # by itself.
@@ -289,7 +318,7 @@ def main():
                 game.probe = helper
                 try:
                     {"window": window, "processkey": processkey, "minimize": minimize, "box": box,
-                     "altf4": altf4, "endsession": endsession}[scenario](
+                     "altf4": altf4, "endsession": endsession, "move": move}[scenario](
                         game, wine)
                 finally:
                     game.close()

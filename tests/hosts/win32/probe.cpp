@@ -3,7 +3,7 @@
 // window (its frame, styles, whether it is minimized, and the work area it is
 // centred on) and
 // acts on it as the system would (a key from an input method, minimize and
-// restore, the end of the session).
+// restore, the end of the session, a move by the keyboard).
 //
 // Usage: probe window        prints the window's facts, one "name values" a line
 //        probe key CODE      posts WM_KEYDOWN with the virtual-key code CODE
@@ -13,6 +13,9 @@
 //        probe box           prints the facts of the open message box titled "Morvane"
 //        probe dpi DPI       tells it the screen's scale changed to DPI dots per inch,
 //                            as Windows does when it moves to another screen
+//        probe move          starts moving the window by the keyboard, as its system
+//                            menu's Move does: the system's own loop runs until an
+//                            Enter or Esc
 // Ends with status 3 where no window of the game is found, 2 on bad usage.
 #include <windows.h>
 
@@ -55,6 +58,10 @@ int facts(HWND window) {
   std::printf("minimizebox %d\nmaximizebox %d\nsizable %d\n", (style & WS_MINIMIZEBOX) != 0,
               (style & WS_MAXIMIZEBOX) != 0, (style & WS_THICKFRAME) != 0);
   std::printf("iconic %d\n", IsIconic(window) != 0);
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread);
+  std::printf("moving %d\n", (thread.flags & GUI_INMOVESIZE) != 0);
   return 0;
 }
 
@@ -125,6 +132,7 @@ int main(int argc, char** argv) {
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     return 0;
   }
+  if (what == "move") return PostMessageW(window, WM_SYSCOMMAND, SC_MOVE, 0) ? 0 : 1;
   if (what == "endsession") {
     // The answer to the question is the window's; the program may end before
     // the second message returns.
