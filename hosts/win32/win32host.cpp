@@ -431,8 +431,11 @@ int Win32Host::run() {
       continue;
     }
     if (woke == WAIT_FAILED) return 1;
+    // One message a turn: a tick that comes meanwhile goes first, and the
+    // queue is never asked once more only to be found empty (under Wine that
+    // costs a call to the wineserver and a yield).
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
       TranslateMessage(&message);
       DispatchMessageW(&message);
