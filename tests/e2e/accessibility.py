@@ -18,7 +18,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from assistive import Accessibility, Announcements, Tree, describe, insession, squeezed  # noqa: E402
-from harness import CAPTION, Game, Xserver, check, poll  # noqa: E402
+from harness import CAPTION, Game, Xserver, check, drop_to_gameover, poll  # noqa: E402
 
 HELP = "移動:カーソルキー\n下まで落とす:SPACE\n新規ゲーム:N\nポーズ:P\n終了:ESC"
 SCORE = re.compile(r"^SCORE : -?\d+$")
@@ -68,21 +68,15 @@ def run(tree, game):
     # Each drop's announcement is awaited before the next key: the program's
     # events name the notification, and its name is read when they arrive.
     new = len(said.said)
-    box = None
-    for drops in range(1, 201):
-        before, shown = game.shot().rgb, squeezed(score.name)
-        game.key("space")
-        tree.poll("the hard drop to show",
-                  lambda: game.x.find("Morvane") or game.shot().rgb != before)
-        box = game.x.find("Morvane")
-        if box:
-            break
-        check(not game.ended(), "the program ended before GAME OVER")
+    shown = [squeezed(score.name)]
+
+    def heard():
         now = squeezed(score.name)
-        if now != shown:
+        if now != shown[0]:
             got = said.next(f"{now!r} said", len(said.said))
             check(got == now, f"said {got!r} when the label showed {now!r}")
-    check(box, "no GAME OVER after 200 hard drops")
+            shown[0] = now
+    box, drops = drop_to_gameover(game, wait=tree.poll, each=heard)
 
     alert = tree.poll("the GAME OVER alert", lambda: tree.find(app, "alert"))
     check(tree.find(alert, "label", "GAME OVER") is not None,

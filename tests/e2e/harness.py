@@ -223,6 +223,40 @@ class Wine:
         return [WINE64, program, *arguments]
 
 
+def drop_to_gameover(game, deadline=DEADLINE, wait=poll, each=None):
+    """Hard drops until the GAME OVER box opens; returns the box and the
+    number of drops. `wait` is the poll to wait with, and `each`, where
+    given, is called after each drop that left the game going."""
+    for drops in range(1, 201):
+        before = game.shot().rgb
+        game.key("space")
+        # The drop always shows; the box, when the drop ends the game, opens
+        # before the well is painted.
+        wait("the hard drop to show", lambda: game.x.find("Morvane") or game.shot().rgb != before,
+             deadline=deadline)
+        # The next Space must not reach a box that is about to open: it would
+        # press OK. Only ticks change the picture twice more, and none is
+        # handled while the box is open.
+        seen = [game.shot().rgb]
+
+        def box_or_ticks():
+            found = game.x.find("Morvane")
+            if found:
+                return found
+            now = game.shot().rgb
+            if now != seen[-1]:
+                seen.append(now)
+            return len(seen) > 2
+        wait("the next piece to fall, or the box", box_or_ticks, deadline=deadline)
+        box = game.x.find("Morvane")
+        if box:
+            return box, drops
+        check(not game.ended(), "the program ended before GAME OVER")
+        if each is not None:
+            each()
+    raise Failure("no GAME OVER after 200 hard drops")
+
+
 class Game:
     """The program running in the X server, its window found and focused; a
     Windows program under `wine`, a Wine prefix. Where the program ends, or

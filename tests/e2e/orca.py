@@ -22,7 +22,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from assistive import Accessibility, Orca, Tree, insession, squeezed, stop  # noqa: E402
-from harness import CAPTION, Game, Xserver, check, poll  # noqa: E402
+from harness import CAPTION, Game, Xserver, check, drop_to_gameover, poll  # noqa: E402
 
 
 # An utterance of the word alone, as a notification on the desktop: the key
@@ -48,17 +48,7 @@ def desktop(program):
             game.key("p")
             at = orca.waitfor("再開", SPOKEN.format("再開"), at)
 
-            box = None
-            for _ in range(200):
-                before = game.shot().rgb
-                game.key("space")
-                poll("the hard drop to show",
-                     lambda: game.x.find("Morvane") or game.shot().rgb != before)
-                box = game.x.find("Morvane")
-                if box:
-                    break
-                check(not game.ended(), "the program ended before GAME OVER")
-            check(box, "no GAME OVER after 200 hard drops")
+            box, _ = drop_to_gameover(game)
             orca.waitfor("GAME OVER", "GAME OVER", at)
             game.focus(box)
             game.key("Return")

@@ -43,7 +43,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (CAPTION, DEADLINE, ROWS, TICK, Failure, Game, Wine, X, Xserver,  # noqa: E402
-                     check, lowest, poll, shifted)
+                     check, drop_to_gameover, lowest, poll, shifted)
 
 def piece_in_view(game):
     """Waits for the first piece to be wholly in the well; returns its cells and time."""
@@ -155,32 +155,7 @@ def area_of(x, window, within):
 def gameover(game, inspect=None):
     """`inspect`, where given, is called with the box's window before it is
     dismissed."""
-    box = None
-    for drops in range(1, 201):
-        before = game.shot().rgb
-        game.key("space")
-        # The drop always shows; the box, when the drop ends the game, opens
-        # before the well is painted.
-        poll("the hard drop to show", lambda: game.x.find("Morvane") or game.shot().rgb != before)
-        # The next Space must not reach a box that is about to open: it would
-        # press OK. Only ticks change the picture twice more, and none is
-        # handled while the box is open.
-        seen = [game.shot().rgb]
-
-        def box_or_ticks():
-            found = game.x.find("Morvane")
-            if found:
-                return found
-            now = game.shot().rgb
-            if now != seen[-1]:
-                seen.append(now)
-            return len(seen) > 2
-        poll("the next piece to fall, or the box", box_or_ticks)
-        box = game.x.find("Morvane")
-        if box:
-            break
-        check(not game.ended(), "the program ended before GAME OVER")
-    check(box, "no GAME OVER after 200 hard drops")
+    box, drops = drop_to_gameover(game)
 
     top = game.shot().cells()
     check(any(r == 0 for _, r in top), "GAME OVER before the pieces reached the top row")
@@ -266,17 +241,7 @@ def valgrind(game):
     game.key("p")
     game.key("n")
     poll("the picture to change after N", lambda: game.shot().rgb != before, deadline=60.0)
-    box = None
-    for drops in range(1, 201):
-        before = game.shot().rgb
-        game.key("space")
-        poll("the hard drop to show, or the box",
-             lambda: game.x.find("Morvane") or game.shot().rgb != before, deadline=60.0)
-        box = game.x.find("Morvane")
-        if box:
-            break
-        check(not game.ended(), "the program ended before GAME OVER")
-    check(box, "no GAME OVER after 200 hard drops")
+    box, drops = drop_to_gameover(game, deadline=60.0)
     game.focus(box)
     game.key("Return")
     poll("the program to end after Return", game.ended, deadline=120.0)

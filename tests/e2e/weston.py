@@ -175,12 +175,28 @@ class Game:
     def key(self, *names):
         self.weston.x.xdotool("key", *names)
 
+    def backinplace(self, times):
+        """Waits for the program to take the normal state that its `times`th
+        request asked for (a configure acknowledged after the request), and
+        then for the client area to show in its place again."""
+        def taken():
+            self.alive()
+            asked = [i for i, line in enumerate(list(self.lines))
+                     if re.search(r"-> xdg_toplevel@\d+\.unset_fullscreen\(", line)]
+            return len(asked) >= times and any(
+                re.search(r"-> xdg_surface@\d+\.ack_configure\(", line)
+                for line in list(self.lines)[asked[times - 1]:])
+        poll(f"the program to take its normal state ({times})", taken)
+        poll("the client area back in its place", lambda: self.whole() == self.box)
+
     def lands(self, when):
         """Space lands the falling piece on the floor or the stack: the game
         still plays, each frame committed after the window system's request
         was answered, and the client area is where it was, at its size."""
-        piece = poll(f"a falling piece {when}",
-                     lambda: len(self.cells() - self.below) == 4 and self.cells() - self.below)
+        def falling():
+            moving = self.cells() - self.below
+            return len(moving) == 4 and moving
+        piece = poll(f"a falling piece {when}", falling)
         self.key("space")
 
         def rested():
@@ -197,7 +213,12 @@ class Game:
                     self.below |= moved
                     return True
             return False
-        poll(f"the piece at rest after Space {when}", rested)
+        try:
+            poll(f"the piece at rest after Space {when}", rested)
+        except Failure as failure:
+            raise Failure(f"{failure}; the client area is at {self.whole()}, was at {self.box}; "
+                          f"the well shows {sorted(self.cells())}, the piece was "
+                          f"{sorted(piece)}") from None
         box = self.whole()
         check(box == self.box, f"{when} the client area moved or changed size: {box} "
                                f"after {self.box}")
@@ -226,13 +247,17 @@ def maximize(game):
         except Failure:
             if tries == 3:
                 raise
-    # Each maximized state is answered with full screen, then the normal one.
+    # Each maximized state is answered with full screen, then the normal one;
+    # while full screen, weston shows the client area centred, and the well is
+    # read once it is back in its place.
     poll("the program to answer with full screen", lambda: game.requests("set_fullscreen") == 1)
+    game.backinplace(1)
     game.lands("after a click on the maximize button")
     for time in (2, 3):
         game.key("super+shift+m")
         poll(f"the program to answer Super+Shift+M with full screen ({time})",
              lambda: game.alive() or game.requests("set_fullscreen") == time)
+        game.backinplace(time)
         game.lands(f"after Super+Shift+M ({time - 1})")
     check(game.requests("unset_fullscreen") == 3,
           f"{game.requests('unset_fullscreen')} requests for the normal state, not 3")
@@ -271,6 +296,11 @@ def main():
             game = Game(weston, program)
             try:
                 scenarios[scenario](game)
+            except Failure:
+                told = [line.strip() for line in list(game.lines) if "xdg_" in line][-25:]
+                print("the program's last xdg-shell messages:\n  " + "\n  ".join(told),
+                      file=sys.stderr)
+                raise
             finally:
                 game.close()
     except Failure as failure:
