@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QCloseEvent>
 #include <QEvent>
-#include <QResource>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
@@ -19,6 +18,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QRectF>
+#include <QResource>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSize>
@@ -28,10 +28,8 @@
 #include <QTimer>
 #include <QTransform>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -93,12 +91,13 @@ QFont gothic() { return QFont(qtext(layout::Label2font)); }
 QIcon icon() {
   QIcon made;
   for (const int size : {16, 22, 24, 32, 48, 64, 128}) {
+    // Stored uncompressed, the pixels are read where the program holds them.
     const QResource pixels(QStringLiteral(":/morvane/%1.argb").arg(size));
-    const QImage image(pixels.data(), size, size, QImage::Format_ARGB32_Premultiplied);
     if (!pixels.isValid() || pixels.compressionAlgorithm() != QResource::NoCompression ||
-        pixels.size() != image.sizeInBytes())
+        pixels.size() != qint64{size} * size * 4)
       continue;
-    made.addPixmap(QPixmap::fromImage(image));
+    made.addPixmap(QPixmap::fromImage(
+        QImage(pixels.data(), size, size, QImage::Format_ARGB32_Premultiplied)));
   }
   return made;
 }

@@ -398,11 +398,11 @@ void Win32Host::messagebox(const std::string& text) {
   UpdateWindow(window_);
   const std::wstring shown = widen(text);
   const std::wstring title = widen(layout::messagetitle);
-  // The box runs a message loop of its own, which goes on delivering Timer1
-  // to the window; ticks and keys are held back until it is dismissed.
+  // The box runs a message loop of its own, which goes on delivering keys to
+  // the window; they are held back until it is dismissed. Timer1's ticks wait
+  // for run() meanwhile: the one that came while it was open is dropped.
   ++modal_;
   MessageBoxW(window_, shown.c_str(), title.c_str(), MB_OK);
-  // A tick that came while it was open is dropped with the others.
   WaitForSingleObject(waitable_, 0);
   --modal_;
 }
