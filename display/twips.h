@@ -85,4 +85,16 @@ void linepixels(int x1, int y1, int x2, int y2, Plot&& plot) {
   }
 }
 
+// Calls fill(box) for the pixels of the line between two points in twips,
+// both ends included: a level or upright line (all the game draws) as the one
+// box it spans, any other a box a pixel.
+template <typename Fill>
+void lineboxes(int x1, int y1, int x2, int y2, Fill&& fill) {
+  if (topixels(x1) == topixels(x2) || topixels(y1) == topixels(y2)) {
+    fill(span(x1, y1, x2, y2));
+    return;
+  }
+  linepixels(x1, y1, x2, y2, [&](int px, int py) { fill(Pixelbox{px, py, px, py}); });
+}
+
 }  // namespace morvane

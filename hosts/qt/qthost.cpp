@@ -16,7 +16,6 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QRect>
 #include <QSizePolicy>
 #include <QSpacerItem>
 #include <QString>
@@ -75,13 +74,7 @@ void QtHost::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
 }
 
 void QtHost::drawline(int x1, int y1, int x2, int y2, Colour colour) {
-  // The game's lines are all level or upright: one rectangle each.
-  if (topixels(x1) == topixels(x2) || topixels(y1) == topixels(y2)) {
-    window_.fill(qrect(span(x1, y1, x2, y2)), qcolour(colour));
-    return;
-  }
-  linepixels(x1, y1, x2, y2,
-             [&](int x, int y) { window_.fill(QRect(x, y, 1, 1), qcolour(colour)); });
+  lineboxes(x1, y1, x2, y2, [&](const Pixelbox& b) { window_.fill(qrect(b), qcolour(colour)); });
 }
 
 void QtHost::repaint() { window_.wipe(); }

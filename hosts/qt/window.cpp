@@ -68,7 +68,7 @@ QLabel* label(QWidget* parent, const char* name, const layout::Rect& place, Colo
 // its own (the message box, the measure of its title, the title bar it draws
 // on Wayland) is in that gothic too, at the platform's size, as a Japanese
 // desktop has it; so the box loads no second face.
-void substitutefonts() {
+void usegothic() {
   static const bool done = [] {
     QFont::insertSubstitutions(qtext(layout::Label2font),
                                {QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
@@ -129,7 +129,7 @@ void nameinutf8(const QWidget& window) {
 
 Window::Window() : timer_(new QTimer(this)) {
   new Fixedsize(*this);
-  substitutefonts();
+  usegothic();
   installaccessible();
   setObjectName(QStringLiteral("Formmain"));
   setWindowTitle(qtext(layout::caption));

@@ -120,12 +120,8 @@ void WebHost::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
 }
 
 void WebHost::drawline(int x1, int y1, int x2, int y2, Colour colour) {
-  // The game's lines are all level or upright: one rectangle each.
-  if (topixels(x1) == topixels(x2) || topixels(y1) == topixels(y2)) {
-    fillrect(x1, y1, x2, y2, colour);
-    return;
-  }
-  linepixels(x1, y1, x2, y2, [&](int x, int y) { fillpixels(x, y, x, y, colour); });
+  lineboxes(x1, y1, x2, y2,
+            [&](const Pixelbox& b) { fillpixels(b.left, b.top, b.right, b.bottom, colour); });
 }
 
 void WebHost::repaint() { page_wipe(); }

@@ -344,12 +344,8 @@ void Win32Host::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
 }
 
 void Win32Host::drawline(int x1, int y1, int x2, int y2, Colour colour) {
-  // The game's lines are all level or upright: one rectangle each.
-  if (topixels(x1) == topixels(x2) || topixels(y1) == topixels(y2)) {
-    fillrect(x1, y1, x2, y2, colour);
-    return;
-  }
-  linepixels(x1, y1, x2, y2, [&](int x, int y) { fill(x, y, x, y, colour); });
+  lineboxes(x1, y1, x2, y2,
+            [&](const Pixelbox& b) { fill(b.left, b.top, b.right, b.bottom, colour); });
 }
 
 void Win32Host::repaint() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 #include "display/layout.h"
 
@@ -99,6 +100,21 @@ TEST(Twips, TheDeviceGridAtEveryScale) {
       EXPECT_EQ(grid.at(x + 20) - grid.at(x), c.cell) << c.ratio << ": cell at " << x;
     }
   }
+}
+
+TEST(Twips, ALevelOrUprightLineIsOneBoxAnyOtherABoxAPixel) {
+  std::vector<Pixelbox> boxes;
+  const auto add = [&](const Pixelbox& b) { boxes.push_back(b); };
+  lineboxes(2505, 6000, 120, 6000, add);  // level, right to left
+  lineboxes(600, 75, 600, 300, add);      // upright
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], (Pixelbox{8, 400, 167, 400}));
+  EXPECT_EQ(boxes[1], (Pixelbox{40, 5, 40, 20}));
+
+  boxes.clear();
+  lineboxes(0, 0, 45, 30, add);  // (0, 0) to (3, 2)
+  const std::vector<Pixelbox> pixels{{0, 0, 0, 0}, {1, 1, 1, 1}, {2, 1, 2, 1}, {3, 2, 3, 2}};
+  EXPECT_EQ(boxes, pixels);
 }
 
 }  // namespace
