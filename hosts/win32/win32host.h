@@ -1,24 +1,22 @@
 // Win32Host: the Host the game draws on, over the window Formmain made with the
-// Win32 API and GDI (the wide-character API throughout).
+// Win32 API and GDI (the wide-character API throughout): the window, its
+// message loop and Timer1.
 //
-// The well is painted into a backing bitmap of device pixels, on the grid
-// display/twips.h snaps to the window's display scale; fillrect and drawline
-// write its pixels at once and add what they touched to one rectangle, which
-// is invalidated once when the window's message has been handled, so that
-// what one handler of the game paints reaches the screen together at the next
-// WM_PAINT (under Wine each invalidation is a call to the wineserver). A paint shows the bitmap
-// with the frame of the well, the white help box and the two labels drawn over it, as child
-// controls would be: a wipe of the bitmap leaves them standing. The bitmap lives as long as the
-// window, so its picture survives minimize and restore; a change of display
-// scale (WM_DPICHANGED) makes a new one at the new scale, the old picture
-// carried over.
+// The game's painting goes into the window's Backing (hosts/win32/backing.h)
+// on the device grid display/twips.h snaps to the window's display scale;
+// fillrect and drawline write its pixels at once and add what they touched to
+// one rectangle, which is invalidated once when the window's message has been
+// handled, so that what one handler of the game paints reaches the screen
+// together at the next WM_PAINT (under Wine each invalidation is a call to the
+// wineserver). A change of display scale (WM_DPICHANGED) makes the backing
+// anew at the new scale, the old picture carried over.
 //
 // The window's events reach the game through Events: load before the window
 // first shows, resized at every show, minimize and restore, tick every
-// 250 ms while Timer1 runs, keydown with WM_KEYDOWN's virtual-key code (auto-
-// repeat too) and unload when the window is closed (close button, Alt+F4) or
-// the session ends. While the message box is open no tick and no key is
-// handed on.
+// Timer1interval milliseconds while Timer1 runs, keydown with WM_KEYDOWN's
+// virtual-key code (auto-repeat too) and unload when the window is closed
+// (close button, Alt+F4) or the session ends. While the message box is open
+// no tick and no key is handed on.
 //
 // Timer1 is a high-resolution periodic waitable timer, waited on by the
 // program's own message loop beside the window's messages: its ticks keep
@@ -36,6 +34,8 @@
 #include <string>
 
 #include "display/host.h"
+#include "hosts/win32/backing.h"
+#include "hosts/win32/owned.h"
 
 namespace morvane {
 
@@ -74,8 +74,6 @@ class Win32Host final : public Host {
   // Runs the message loop; returns the status to end with.
   int run();
 
-  HWND window() const { return window_; }
-
   // What the game has painted: the backing bitmap's device pixels, top row
   // first, 0x00RRGGBB each.
   struct Surface {
@@ -83,10 +81,9 @@ class Win32Host final : public Host {
     int width;
     int height;
   };
-  Surface surface() const { return {bits_, width_, height_}; }
+  Surface surface() const { return {backing_.pixels(), backing_.width(), backing_.height()}; }
 
  private:
-  struct Fonts;
   Win32Host() = default;
 
   static LRESULT CALLBACK windowproc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -96,29 +93,25 @@ class Win32Host final : public Host {
   void ontick();
   // The window's size and the backing bitmap for `dpi` dots per inch.
   void matchdpi(unsigned dpi);
-  // Paints logical pixels left..right × top..bottom (clipped to the client
-  // area) into the backing bitmap and adds them to the touched rectangle.
-  void fill(int left, int top, int right, int bottom, Colour colour);
+  // Paints logical pixels (clipped to the client area) into the backing and
+  // adds them to the touched rectangle.
+  void fill(const Pixelbox& logical, Colour colour);
   void touch(const RECT& area);
   // Invalidates the touched rectangle, if any.
   void flush();
-  void paint(HDC target, const RECT& area);
+  // Ends the program as closing the window does: the game's unload, then the
+  // end.
+  [[noreturn]] void close();
 
   HWND window_ = nullptr;
   Events* events_ = nullptr;
-  unsigned dpi_ = 96;
   double ratio_ = 1.0;
-  // The backing bitmap: top-down, 32 bits a pixel, device pixels.
-  HBITMAP bitmap_ = nullptr;
-  std::uint32_t* bits_ = nullptr;
-  int width_ = 0;
-  int height_ = 0;
+  Backing backing_;
   RECT touched_{};
-  std::unique_ptr<Fonts> fonts_;
   std::wstring label2_;
   std::wstring label6_;
   bool timer_ = false;
-  HANDLE waitable_ = nullptr;
+  Kernelhandle waitable_;
   int modal_ = 0;
   bool loaded_ = false;
 };
