@@ -29,6 +29,7 @@ struct Pixelbox {
   int top;
   int right;
   int bottom;
+  friend constexpr bool operator==(const Pixelbox&, const Pixelbox&) = default;
 };
 
 // The pixels spanned by two points in twips, both included: what a filled
@@ -58,6 +59,18 @@ struct Devicegrid {
   Pixelbox box(const Pixelbox& logical) const {
     return {at(logical.left), at(logical.top), at(logical.right) + line() - 1,
             at(logical.bottom) + line() - 1};
+  }
+  // The device pixels that logical pixels cover, both corners included: those
+  // whose start lies in one of them.
+  Pixelbox cover(const Pixelbox& logical) const {
+    return {at(logical.left), at(logical.top), at(logical.right + 1) - 1,
+            at(logical.bottom + 1) - 1};
+  }
+  // The logical pixels that device pixels reach into, both corners included.
+  Pixelbox reach(const Pixelbox& device) const {
+    const auto first = [&](int d) { return static_cast<int>(std::floor(d / ratio)); };
+    const auto last = [&](int d) { return static_cast<int>(std::ceil((d + 1) / ratio)) - 1; };
+    return {first(device.left), first(device.top), last(device.right), last(device.bottom)};
   }
 };
 

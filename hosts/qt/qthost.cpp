@@ -25,7 +25,6 @@
 #include <cstdlib>
 
 #include "display/layout.h"
-#include "display/twips.h"
 #include "hosts/qt/convert.h"
 #include "hosts/qt/fixedsize.h"
 
@@ -70,11 +69,11 @@ QtHost::~QtHost() {
 }
 
 void QtHost::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
-  window_.fill(qrect(span(x1, y1, x2, y2)), qcolour(colour));
+  window_.surface().fillrect(x1, y1, x2, y2, colour);
 }
 
 void QtHost::drawline(int x1, int y1, int x2, int y2, Colour colour) {
-  lineboxes(x1, y1, x2, y2, [&](const Pixelbox& b) { window_.fill(qrect(b), qcolour(colour)); });
+  window_.surface().drawline(x1, y1, x2, y2, colour);
 }
 
 void QtHost::repaint() { window_.wipe(); }

@@ -4,36 +4,33 @@
 #include <QString>
 #include <QTransform>
 
-#include "hosts/qt/convert.h"
+#include "display/surface.h"
 #include "display/twips.h"
+#include "hosts/qt/convert.h"
 
 namespace morvane {
 
-Shape::Shape(QWidget* parent, const char* name, const QRect& place, QColor border,
-             std::optional<QColor> fill)
-    : QWidget(parent), border_(border), fill_(fill) {
+Shape::Shape(QWidget* parent, const char* name, const layout::Rect& place, Colour border,
+             std::optional<Colour> fill)
+    : QWidget(parent), place_(place), border_(border), fill_(fill) {
   setObjectName(QString::fromLatin1(name));
-  setGeometry(place);
+  setGeometry(qrect(layout::pixels(place)));
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void Shape::paintEvent(QPaintEvent*) {
-  // Drawn on the window's device pixels, snapped as the well is: the border
-  // is one line wide on every side, whatever the ratio.
+  // The boxes the surface gives at the window's ratio, in the window's device
+  // pixels: a painter that takes them.
   QPainter painter(this);
   const qreal ratio = devicePixelRatioF();
-  const Devicegrid grid{ratio};
   const QRect r = geometry();
-  const QRect device = qrect(grid.box(pixelbox(r)));
   painter.setWorldTransform(
       QTransform::fromScale(1 / ratio, 1 / ratio).translate(-r.left() * ratio, -r.top() * ratio));
-  const int line = grid.line();
-  if (fill_) painter.fillRect(device, *fill_);
-  painter.fillRect(QRect(device.left(), device.top(), device.width(), line), border_);
-  painter.fillRect(QRect(device.left(), device.bottom() - line + 1, device.width(), line), border_);
-  painter.fillRect(QRect(device.left(), device.top(), line, device.height()), border_);
-  painter.fillRect(QRect(device.right() - line + 1, device.top(), line, device.height()), border_);
+  const Shapeboxes boxes = shapeboxes(Devicegrid{ratio}, place_, border_, fill_);
+  if (boxes.fill) painter.fillRect(qrect(boxes.fill->box), qcolour(boxes.fill->colour));
+  for (const Devicefill& side : boxes.border)
+    painter.fillRect(qrect(side.box), qcolour(side.colour));
 }
 
 }  // namespace morvane

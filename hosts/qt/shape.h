@@ -3,10 +3,11 @@
 // keys and no mouse, so every event reaches the window.
 #pragma once
 
-#include <QColor>
-#include <QRect>
 #include <QWidget>
 #include <optional>
+
+#include "display/host.h"
+#include "display/layout.h"
 
 class QPaintEvent;
 
@@ -14,16 +15,17 @@ namespace morvane {
 
 class Shape final : public QWidget {
  public:
-  // A shape named `name` at `place` (logical pixels, border included).
-  Shape(QWidget* parent, const char* name, const QRect& place, QColor border,
-        std::optional<QColor> fill);
+  // A shape named `name` laid out at `place`.
+  Shape(QWidget* parent, const char* name, const layout::Rect& place, Colour border,
+        std::optional<Colour> fill);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QColor border_;
-  std::optional<QColor> fill_;
+  layout::Rect place_;
+  Colour border_;
+  std::optional<Colour> fill_;
 };
 
 }  // namespace morvane

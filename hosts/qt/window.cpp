@@ -96,8 +96,8 @@ QIcon icon() {
     if (!pixels.isValid() || pixels.compressionAlgorithm() != QResource::NoCompression ||
         pixels.size() != qint64{size} * size * 4)
       continue;
-    made.addPixmap(QPixmap::fromImage(
-        QImage(pixels.data(), size, size, QImage::Format_ARGB32_Premultiplied)));
+    made.addPixmap(
+        QPixmap::fromImage(QImage(pixels.data(), size, size, QImage::Format_ARGB32_Premultiplied)));
   }
   return made;
 }
@@ -145,10 +145,8 @@ Window::Window() : timer_(new QTimer(this)) {
 
   matchratio();
 
-  new Shape(this, "Shape1", qrect(layout::pixels(layout::Shape1)), qcolour(layout::Shape1border),
-            std::nullopt);
-  new Shape(this, "Shape2", qrect(layout::pixels(layout::Shape2)), qcolour(layout::Shape2border),
-            qcolour(layout::Shape2fill));
+  new Shape(this, "Shape1", layout::Shape1, layout::Shape1border, std::nullopt);
+  new Shape(this, "Shape2", layout::Shape2, layout::Shape2border, layout::Shape2fill);
   // Nine points at 96 dots per inch, fixed in pixels so that the five lines
   // fit the box whatever the screen's dots per inch.
   QFont help = gothic();
@@ -174,31 +172,19 @@ Window::Window() : timer_(new QTimer(this)) {
   }
 }
 
-QRect Window::device(const QRect& logical) const {
-  return qrect(Devicegrid{image_.devicePixelRatio()}.box(pixelbox(logical)));
-}
-
 void Window::paintdevice(QPainter& painter) const {
   const qreal ratio = image_.devicePixelRatio();
   painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
 }
 
-void Window::fill(const QRect& area, QColor colour) {
-  const QRect clipped = area & rect();
-  if (clipped.isEmpty()) return;
-  const QRect pixels = device(clipped) & image_.rect();
+void Window::fill(const Pixelbox& box, Colour colour) {
+  const QRect pixels = qrect(box);
   // A line can reach a device pixel past its logical one: show what it covers.
-  const qreal ratio = image_.devicePixelRatio();
-  const QRect shown =
-      QRect(QPoint(static_cast<int>(std::floor(pixels.left() / ratio)),
-                   static_cast<int>(std::floor(pixels.top() / ratio))),
-            QPoint(static_cast<int>(std::ceil((pixels.right() + 1) / ratio)) - 1,
-                   static_cast<int>(std::ceil((pixels.bottom() + 1) / ratio)) - 1)) &
-      rect();
+  const QRect shown = qrect(surface_.grid().reach(box)) & rect();
   if (batches_ == 0) {
     QPainter painter(&image_);
     paintdevice(painter);
-    painter.fillRect(pixels, colour);
+    painter.fillRect(pixels, qcolour(colour));
     update(shown);
     return;
   }
@@ -206,7 +192,7 @@ void Window::fill(const QRect& area, QColor colour) {
     painter_.emplace(&image_);
     paintdevice(*painter_);
   }
-  painter_->fillRect(pixels, colour);
+  painter_->fillRect(pixels, qcolour(colour));
   touched_ |= shown;
 }
 
@@ -273,11 +259,8 @@ void Window::paintEvent(QPaintEvent* event) {
   // the image, each shown as itself: at a ratio such as 1.5 a logical edge can
   // fall inside a device pixel.
   QPainter painter(this);
-  const QRect r = event->rect();
   const qreal ratio = image_.devicePixelRatio();
-  const Devicegrid grid{ratio};
-  const QRect source(QPoint(grid.at(r.left()), grid.at(r.top())),
-                     QPoint(grid.at(r.right() + 1) - 1, grid.at(r.bottom() + 1) - 1));
+  const QRect source = qrect(surface_.grid().cover(pixelbox(event->rect())));
   painter.drawImage(QRectF(source.x() / ratio, source.y() / ratio, source.width() / ratio,
                            source.height() / ratio),
                     image_, QRectF(source));
@@ -286,9 +269,8 @@ void Window::paintEvent(QPaintEvent* event) {
 void Window::matchratio() {
   flush();
   const qreal ratio = devicePixelRatioF();
-  const QSize device(static_cast<int>(std::ceil(width() * ratio)),
-                     static_cast<int>(std::ceil(height() * ratio)));
-  QImage fresh(device, QImage::Format_RGB32);
+  surface_.scale(ratio);
+  QImage fresh(surface_.width(), surface_.height(), QImage::Format_RGB32);
   fresh.setDevicePixelRatio(ratio);
   fresh.fill(Qt::black);
   if (!image_.isNull()) {

@@ -1,10 +1,11 @@
 // Window: the form Formmain on Qt Widgets, as the Qt host drives it.
 //
-// The well is painted into a backing image at the window's device-pixel ratio.
-// Painting goes into the image at once; outside a batch each fill schedules
-// its own rectangle for showing, inside one (begin() .. end(), one event
-// handler of the game) a single painter serves every fill and the bounding
-// rectangle of all of them is scheduled once. A paint event shows its whole
+// The well is painted into a backing image at the window's device-pixel ratio,
+// through the window's Surface (display/surface.h), which hands it boxes of
+// device pixels. Painting goes into the image at once; outside a batch each
+// box schedules its own rectangle for showing, inside one (begin() .. end(),
+// one event handler of the game) a single painter serves every box and the
+// bounding rectangle of all of them is scheduled once. A paint event shows its whole
 // region from the image in one call. The frame of the well, the white help
 // box, the two labels and Timer1 are children, so a wipe of the image leaves
 // them standing. The window's icon is set just after its first paint.
@@ -27,6 +28,7 @@
 #include <optional>
 
 #include "display/host.h"
+#include "display/surface.h"
 
 class QCloseEvent;
 class QEvent;
@@ -38,15 +40,14 @@ class QTimer;
 
 namespace morvane {
 
-class Window final : public QWidget {
+class Window final : public QWidget, private Device {
   Q_OBJECT
 
  public:
   Window();
 
-  // Paints `area` (logical pixels, clipped to the client area) into the
-  // backing image.
-  void fill(const QRect& area, QColor colour);
+  // The game's drawing at the window's ratio, into the backing image.
+  Surface& surface() { return surface_; }
   // The whole backing image black.
   void wipe();
   // Holds back the showing of fills until end(): one painter, one update.
@@ -64,7 +65,7 @@ class Window final : public QWidget {
   const QTimer& timer() const { return *timer_; }
 
   // What the game has painted, in device pixels.
-  const QImage& surface() const { return image_; }
+  const QImage& image() const { return image_; }
 
   void setVisible(bool visible) override;
 
@@ -82,15 +83,15 @@ class Window final : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Paints a box of the backing image, and shows it or adds it to the batch.
+  void fill(const Pixelbox& box, Colour colour) override;
   // A new backing image at the window's present ratio, keeping the old picture.
   void matchratio();
-  // The device pixels of logical pixels (both corners included) in the
-  // backing image, on the grid snapped to its ratio.
-  QRect device(const QRect& logical) const;
   // A painter on the backing image that takes device pixels.
   void paintdevice(QPainter& painter) const;
 
   QImage image_;
+  Surface surface_{*this};
   QTimer* timer_ = nullptr;
   QLabel* label2_ = nullptr;
   QLabel* label6_ = nullptr;

@@ -2,8 +2,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "display/layout.h"
@@ -42,27 +40,10 @@ namespace {
 constexpr int gamelayer = 0;
 constexpr int controlslayer = 1;
 
-// Fills logical pixels (both corners included) on a layer, on the grid.
-void filldevice(int layer, const Devicegrid& grid, const Pixelbox& p, Colour colour) {
-  const Pixelbox d = grid.box(p);
+// Fills a box of device pixels on a layer.
+void fillbox(int layer, const Pixelbox& d, Colour colour) {
   page_fill(layer, d.left, d.top, d.right - d.left + 1, d.bottom - d.top + 1, colour.red,
             colour.green, colour.blue);
-}
-
-// A box with a border one line wide on every side, as the desktop draws it.
-void drawshape(const Devicegrid& grid, const layout::Rect& place, Colour border,
-               const Colour* fill) {
-  const Pixelbox d = grid.box(layout::pixels(place));
-  const int left = d.left, top = d.top, right = d.right, bottom = d.bottom;
-  const int width = right - left + 1, height = bottom - top + 1, line = grid.line();
-  const auto box = [&](int x, int y, int w, int h, Colour c) {
-    page_fill(controlslayer, x, y, w, h, c.red, c.green, c.blue);
-  };
-  if (fill) box(left, top, width, height, *fill);
-  box(left, top, width, line, border);
-  box(left, bottom - line + 1, width, line, border);
-  box(left, top, line, height, border);
-  box(right - line + 1, top, line, height, border);
 }
 
 // A label's colour and its font, set in CSS pixels as the desktop sets it in
@@ -72,13 +53,12 @@ void stylelabel(Label label, Colour colour, int points) {
              std::string(layout::Label2font).c_str(), pointpixels(points));
 }
 
-// Places a label at its logical pixels, snapped to the grid, in CSS pixels.
-void placelabel(Label label, const Devicegrid& grid, const layout::Rect& place) {
-  const Pixelbox p = layout::pixels(place);
-  const double left = grid.at(p.left), top = grid.at(p.top);
-  page_place(static_cast<int>(label), left / grid.ratio, top / grid.ratio,
-             (grid.at(p.right + 1) - left) / grid.ratio,
-             (grid.at(p.bottom + 1) - top) / grid.ratio);
+// Places a label at its box of device pixels, in CSS pixels.
+void placelabel(Label label, const Surface& surface) {
+  const Pixelbox d = surface.label(label);
+  const double ratio = surface.grid().ratio;
+  page_place(static_cast<int>(label), d.left / ratio, d.top / ratio, (d.right + 1 - d.left) / ratio,
+             (d.bottom + 1 - d.top) / ratio);
 }
 
 }  // namespace
@@ -94,34 +74,25 @@ WebHost::WebHost() {
 }
 
 void WebHost::matchratio() {
-  ratio_ = page_ratio();
-  const Devicegrid grid{ratio_};
+  surface_.scale(page_ratio());
   // The canvases keep their picture, scaled, while they change size.
-  page_size(static_cast<int>(std::ceil(topixels(layout::clientwidth) * ratio_)),
-            static_cast<int>(std::ceil(topixels(layout::clientheight) * ratio_)));
-  drawshape(grid, layout::Shape1, layout::Shape1border, nullptr);
-  drawshape(grid, layout::Shape2, layout::Shape2border, &layout::Shape2fill);
-  placelabel(Label::Label2, grid, layout::Label2);
-  placelabel(Label::Label6, grid, layout::Label6);
+  page_size(surface_.width(), surface_.height());
+  for (const Shapeboxes& shape : surface_.shapes()) {
+    if (shape.fill) fillbox(controlslayer, shape.fill->box, shape.fill->colour);
+    for (const Devicefill& side : shape.border) fillbox(controlslayer, side.box, side.colour);
+  }
+  placelabel(Label::Label2, surface_);
+  placelabel(Label::Label6, surface_);
 }
 
-void WebHost::fillpixels(int left, int top, int right, int bottom, Colour colour) {
-  left = std::max(left, 0);
-  top = std::max(top, 0);
-  right = std::min(right, topixels(layout::clientwidth) - 1);
-  bottom = std::min(bottom, topixels(layout::clientheight) - 1);
-  if (left > right || top > bottom) return;
-  filldevice(gamelayer, Devicegrid{ratio_}, {left, top, right, bottom}, colour);
-}
+void WebHost::fill(const Pixelbox& box, Colour colour) { fillbox(gamelayer, box, colour); }
 
 void WebHost::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
-  const Pixelbox b = span(x1, y1, x2, y2);
-  fillpixels(b.left, b.top, b.right, b.bottom, colour);
+  surface_.fillrect(x1, y1, x2, y2, colour);
 }
 
 void WebHost::drawline(int x1, int y1, int x2, int y2, Colour colour) {
-  lineboxes(x1, y1, x2, y2,
-            [&](const Pixelbox& b) { fillpixels(b.left, b.top, b.right, b.bottom, colour); });
+  surface_.drawline(x1, y1, x2, y2, colour);
 }
 
 void WebHost::repaint() { page_wipe(); }

@@ -5,9 +5,9 @@
 // elements above both. Drawing goes into the lower canvas at once and stays
 // there until repaint() wipes it.
 //
-// Twips become logical pixels as on the desktop and logical pixels become
-// device pixels on the grid snapped to the page's device-pixel ratio, so every
-// edge falls on a whole device pixel at any zoom. Timer1, the keys and the
+// The game's drawing becomes boxes of device pixels through the host's
+// Surface (display/surface.h), on the grid snapped to the page's device-pixel
+// ratio, so every edge falls on a whole device pixel at any zoom. Timer1, the keys and the
 // message dialog live on the page; it holds back every tick and key while the
 // dialog is open and after the game has ended.
 //
@@ -19,10 +19,11 @@
 #include <string>
 
 #include "display/host.h"
+#include "display/surface.h"
 
 namespace morvane {
 
-class WebHost final : public Host {
+class WebHost final : public Host, private Device {
  public:
   // Gives the page the window's caption, Timer1's period, the labels' colours,
   // fonts and design texts, and the names a screen reader tells (the game
@@ -47,11 +48,10 @@ class WebHost final : public Host {
   void matchratio();
 
  private:
-  // Fills logical pixels left..right × top..bottom (both included) of the game's
-  // canvas, clipped to the window.
-  void fillpixels(int left, int top, int right, int bottom, Colour colour);
+  // Fills a box of the game's canvas.
+  void fill(const Pixelbox& box, Colour colour) override;
 
-  double ratio_ = 1.0;
+  Surface surface_{*this};
 };
 
 }  // namespace morvane

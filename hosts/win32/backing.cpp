@@ -68,31 +68,13 @@ std::wstring gothic() {
   return asked;
 }
 
-// A solid box over the picture.
-struct Solid {
-  RECT r;
-  Colour colour;
-};
-
-// A shape as Qt's frames are drawn: on the snapped device grid, the border
-// one line wide on every side, over its fill if it has one (an empty box
-// where it has none).
-std::array<Solid, 5> shape(const Devicegrid& grid, const layout::Rect& place, Colour border,
-                           const Colour* inside) {
-  const RECT r = rect(grid.box(layout::pixels(place)));
-  const int line = grid.line();
-  return {{inside != nullptr ? Solid{r, *inside} : Solid{},
-           {{r.left, r.top, r.right, r.top + line}, border},
-           {{r.left, r.bottom - line, r.right, r.bottom}, border},
-           {{r.left, r.top, r.left + line, r.bottom}, border},
-           {{r.right - line, r.top, r.right, r.bottom}, border}}};
-}
-
 }  // namespace
 
 Backing::Backing() : face_(gothic()) {}
 
-bool Backing::match(HWND window, int width, int height, double ratio) {
+bool Backing::match(HWND window, const Surface& surface) {
+  const int width = surface.width(), height = surface.height();
+  const double ratio = surface.grid().ratio;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width;
@@ -131,7 +113,6 @@ bool Backing::match(HWND window, int width, int height, double ratio) {
   bits_ = pixels;
   width_ = width;
   height_ = height;
-  ratio_ = ratio;
 
   // In pixels at 96 dots per inch, scaled as the window is: the texts fit
   // their boxes as the Qt window's do.
@@ -142,29 +123,38 @@ bool Backing::match(HWND window, int width, int height, double ratio) {
   return true;
 }
 
-void Backing::fill(const Pixelbox& device, Colour colour) {
-  const int left = std::max(device.left, 0), top = std::max(device.top, 0);
-  const int right = std::min(device.right, width_ - 1);
-  const int bottom = std::min(device.bottom, height_ - 1);
-  if (left > right || top > bottom) return;
+void Backing::fill(const Pixelbox& box, Colour colour) {
   GdiFlush();
   const std::uint32_t value = pixel(colour);
-  for (int y = top; y <= bottom; ++y) {
+  for (int y = box.top; y <= box.bottom; ++y) {
     std::uint32_t* row = bits_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-    std::fill(row + left, row + right + 1, value);
+    std::fill(row + box.left, row + box.right + 1, value);
   }
+  touch(box);
 }
 
 void Backing::wipe() {
   GdiFlush();
   std::fill(bits_, bits_ + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
             0u);
+  touched_ = {0, 0, width_, height_};
 }
 
-void Backing::show(HDC target, const RECT& area, const std::wstring& label2,
+void Backing::touch(const Pixelbox& box) {
+  const RECT area = rect(box);
+  UnionRect(&touched_, &touched_, &area);
+}
+
+std::optional<RECT> Backing::taketouched() {
+  if (IsRectEmpty(&touched_)) return std::nullopt;
+  const RECT taken = touched_;
+  SetRectEmpty(&touched_);
+  return taken;
+}
+
+void Backing::show(HDC target, const RECT& area, const Surface& surface, const std::wstring& label2,
                    const std::wstring& label6) const {
   const int w = area.right - area.left, h = area.bottom - area.top;
-  const Devicegrid grid{ratio_};
 
   // Only what meets the area is drawn: a tick or a key repaints a few cells
   // of the well, which meet neither the shapes' borders nor the labels, and
@@ -173,17 +163,27 @@ void Backing::show(HDC target, const RECT& area, const std::wstring& label2,
     RECT common;
     return IntersectRect(&common, &r, &area) != 0;
   };
-  // The well's frame is a border alone: its inside is the picture's.
-  const std::array<std::array<Solid, 5>, 2> shapes = {
-      shape(grid, layout::Shape1, layout::Shape1border, nullptr),
-      shape(grid, layout::Shape2, layout::Shape2border, &layout::Shape2fill)};
-  bool overlaid = false;
-  for (const auto& solids : shapes)
-    for (const Solid& solid : solids) overlaid = overlaid || meets(solid.r);
-  RECT place6 = rect(grid.box(layout::pixels(layout::Label6)));
-  RECT place2 = rect(grid.box(layout::pixels(layout::Label2)));
+  const std::array<Shapeboxes, 2> shapes = surface.shapes();
+  // Calls paint(r, colour) for each box of the shapes that meets the area, in
+  // their order; true if any does.
+  const auto solids = [&](auto&& paint) {
+    bool any = false;
+    const auto each = [&](const Devicefill& solid) {
+      const RECT r = rect(solid.box);
+      if (!meets(r)) return;
+      any = true;
+      paint(r, solid.colour);
+    };
+    for (const Shapeboxes& shape : shapes) {
+      if (shape.fill) each(*shape.fill);
+      for (const Devicefill& side : shape.border) each(side);
+    }
+    return any;
+  };
+  RECT place6 = rect(surface.label(Label::Label6));
+  RECT place2 = rect(surface.label(Label::Label2));
   const bool text6 = meets(place6), text2 = meets(place2);
-  if (!overlaid && !text6 && !text2) {
+  if (!solids([](const RECT&, Colour) {}) && !text6 && !text2) {
     BitBlt(target, area.left, area.top, w, h, backing_.get(), area.left, area.top, SRCCOPY);
     return;
   }
@@ -194,13 +194,10 @@ void Backing::show(HDC target, const RECT& area, const std::wstring& label2,
     const Gdiobject<HRGN> clip(CreateRectRgnIndirect(&area));
     SelectClipRgn(composing, clip.get());
   }
-  for (const auto& solids : shapes) {
-    for (const Solid& solid : solids) {
-      if (!meets(solid.r)) continue;
-      const Gdiobject<HBRUSH> brush(CreateSolidBrush(colorref(solid.colour)));
-      FillRect(composing, &solid.r, brush.get());
-    }
-  }
+  solids([&](const RECT& r, Colour colour) {
+    const Gdiobject<HBRUSH> brush(CreateSolidBrush(colorref(colour)));
+    FillRect(composing, &r, brush.get());
+  });
   SetBkMode(composing, TRANSPARENT);
   const auto label = [&](RECT& r, HFONT font, Colour colour, const std::wstring& text) {
     const Selected selected(composing, font);

@@ -67,8 +67,6 @@ RECT outside(int width, int height, unsigned dpi) {
   return r;
 }
 
-RECT rect(const Pixelbox& b) { return {b.left, b.top, b.right + 1, b.bottom + 1}; }
-
 int shiftstate() {
   return (GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
          (GetKeyState(VK_MENU) < 0 ? 4 : 0);
@@ -107,7 +105,10 @@ std::unique_ptr<Win32Host> Win32Host::open(HINSTANCE instance, std::wstring& fai
   host->window_ = window;
   host->label2_ = widen(layout::Label2designtext);
   host->label6_ = widen(layout::Label6designtext);
-  host->matchdpi(windowdpi(window));
+  if (!host->matchdpi(windowdpi(window))) {
+    failure = systemerror(GetLastError());
+    return nullptr;
+  }
 
   // Centred on the work area of the screen it opens on.
   MONITORINFO screen{};
@@ -140,11 +141,14 @@ Win32Host::~Win32Host() {
   if (window_ != nullptr) DestroyWindow(window_);
 }
 
-void Win32Host::matchdpi(unsigned dpi) {
-  ratio_ = dpi / 96.0;
-  const int width = static_cast<int>(std::ceil(logicalwidth * ratio_));
-  const int height = static_cast<int>(std::ceil(logicalheight * ratio_));
-  if (!backing_.match(window_, width, height, ratio_)) return;
+bool Win32Host::matchdpi(unsigned dpi) {
+  const double before = surface_.grid().ratio;
+  surface_.scale(dpi / 96.0);
+  if (!backing_.match(window_, surface_)) {
+    surface_.scale(before);
+    return false;
+  }
+  const int width = backing_.width(), height = backing_.height();
 
   RECT frame = outside(width, height, dpi);
   SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
@@ -161,47 +165,27 @@ void Win32Host::matchdpi(unsigned dpi) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   InvalidateRect(window_, nullptr, FALSE);
+  return true;
 }
-
-void Win32Host::fill(const Pixelbox& logical, Colour colour) {
-  const Pixelbox clipped{std::max(logical.left, 0), std::max(logical.top, 0),
-                         std::min(logical.right, logicalwidth - 1),
-                         std::min(logical.bottom, logicalheight - 1)};
-  if (clipped.left > clipped.right || clipped.top > clipped.bottom) return;
-  const Pixelbox device = Devicegrid{ratio_}.box(clipped);
-  backing_.fill(device, colour);
-  RECT touched = rect(device);
-  const RECT whole{0, 0, backing_.width(), backing_.height()};
-  IntersectRect(&touched, &touched, &whole);
-  touch(touched);
-}
-
-void Win32Host::touch(const RECT& area) { UnionRect(&touched_, &touched_, &area); }
 
 void Win32Host::flush() {
-  if (IsRectEmpty(&touched_)) return;
-  InvalidateRect(window_, &touched_, FALSE);
-  SetRectEmpty(&touched_);
+  if (const auto touched = backing_.taketouched()) InvalidateRect(window_, &*touched, FALSE);
 }
 
 void Win32Host::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
-  fill(span(x1, y1, x2, y2), colour);
+  surface_.fillrect(x1, y1, x2, y2, colour);
 }
 
 void Win32Host::drawline(int x1, int y1, int x2, int y2, Colour colour) {
-  lineboxes(x1, y1, x2, y2, [&](const Pixelbox& b) { fill(b, colour); });
+  surface_.drawline(x1, y1, x2, y2, colour);
 }
 
-void Win32Host::repaint() {
-  backing_.wipe();
-  touch({0, 0, backing_.width(), backing_.height()});
-}
+void Win32Host::repaint() { backing_.wipe(); }
 
 void Win32Host::setcaption(Label which, const std::string& text) {
   // DrawText breaks lines at CR LF as the game writes them.
   (which == Label::Label2 ? label2_ : label6_) = widen(text);
-  touch(rect(Devicegrid{ratio_}.box(
-      layout::pixels(which == Label::Label2 ? layout::Label2 : layout::Label6))));
+  backing_.touch(surface_.label(which));
 }
 
 bool Win32Host::timerenabled() const { return timer_; }
@@ -305,7 +289,7 @@ LRESULT Win32Host::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       const HDC dc = BeginPaint(window_, &ps);
-      backing_.show(dc, ps.rcPaint, label2_, label6_);
+      backing_.show(dc, ps.rcPaint, surface_, label2_, label6_);
       EndPaint(window_, &ps);
       return 0;
     }

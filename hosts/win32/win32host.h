@@ -2,8 +2,8 @@
 // Win32 API and GDI (the wide-character API throughout): the window, its
 // message loop and Timer1.
 //
-// The game's painting goes into the window's Backing (hosts/win32/backing.h)
-// on the device grid display/twips.h snaps to the window's display scale;
+// The game's painting goes through the window's Surface (display/surface.h),
+// at the window's display scale, into its Backing (hosts/win32/backing.h):
 // fillrect and drawline write its pixels at once and add what they touched to
 // one rectangle, which is invalidated once when the window's message has been
 // handled, so that what one handler of the game paints reaches the screen
@@ -34,6 +34,7 @@
 #include <string>
 
 #include "display/host.h"
+#include "display/surface.h"
 #include "hosts/win32/backing.h"
 #include "hosts/win32/owned.h"
 
@@ -74,14 +75,8 @@ class Win32Host final : public Host {
   // Runs the message loop; returns the status to end with.
   int run();
 
-  // What the game has painted: the backing bitmap's device pixels, top row
-  // first, 0x00RRGGBB each.
-  struct Surface {
-    const std::uint32_t* pixels;
-    int width;
-    int height;
-  };
-  Surface surface() const { return {backing_.pixels(), backing_.width(), backing_.height()}; }
+  // What the game has painted.
+  const Backing& backing() const { return backing_; }
 
  private:
   Win32Host() = default;
@@ -91,12 +86,9 @@ class Win32Host final : public Host {
   // A tick of the waitable timer, taken by a wait: handed to the game unless
   // Timer1 is off or the message box is open.
   void ontick();
-  // The window's size and the backing bitmap for `dpi` dots per inch.
-  void matchdpi(unsigned dpi);
-  // Paints logical pixels (clipped to the client area) into the backing and
-  // adds them to the touched rectangle.
-  void fill(const Pixelbox& logical, Colour colour);
-  void touch(const RECT& area);
+  // The window's size and its backing for `dpi` dots per inch; false, the
+  // old scale kept, where the system cannot make the backing's bitmaps.
+  bool matchdpi(unsigned dpi);
   // Invalidates the touched rectangle, if any.
   void flush();
   // Ends the program as closing the window does: the game's unload, then the
@@ -105,9 +97,8 @@ class Win32Host final : public Host {
 
   HWND window_ = nullptr;
   Events* events_ = nullptr;
-  double ratio_ = 1.0;
   Backing backing_;
-  RECT touched_{};
+  Surface surface_{backing_};
   std::wstring label2_;
   std::wstring label6_;
   bool timer_ = false;

@@ -11,10 +11,6 @@
 
 namespace morvane {
 
-bool operator==(const Pixelbox& a, const Pixelbox& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 std::ostream& operator<<(std::ostream& out, const Pixelbox& b) {
   return out << "{" << b.left << ", " << b.top << ", " << b.right << ", " << b.bottom << "}";
 }
@@ -99,6 +95,27 @@ TEST(Twips, TheDeviceGridAtEveryScale) {
     for (int x = 167; x < 367; x += 20) {
       EXPECT_EQ(grid.at(x + 20) - grid.at(x), c.cell) << c.ratio << ": cell at " << x;
     }
+  }
+}
+
+// What logical pixels cover of the device pixels, and back: what a host shows
+// again of a box it painted.
+TEST(Twips, CoverAndReachBetweenLogicalAndDevicePixels) {
+  const struct {
+    double ratio;
+    Pixelbox logical, cover;
+    Pixelbox device, reach;
+  } cases[] = {
+      {1, {3, 4, 10, 10}, {3, 4, 10, 10}, {3, 4, 10, 10}, {3, 4, 10, 10}},
+      {1.5, {1, 1, 1, 1}, {2, 2, 2, 2}, {2, 2, 2, 2}, {1, 1, 1, 1}},
+      {1.5, {0, 0, 10, 2}, {0, 0, 16, 4}, {0, 0, 2, 15}, {0, 0, 1, 10}},
+      {1.25, {3, 3, 4, 4}, {4, 4, 5, 5}, {4, 4, 4, 4}, {3, 3, 3, 3}},
+      {2, {10, 10, 11, 11}, {20, 20, 23, 23}, {20, 20, 23, 22}, {10, 10, 11, 11}},
+  };
+  for (const auto& c : cases) {
+    const Devicegrid grid{c.ratio};
+    EXPECT_EQ(grid.cover(c.logical), c.cover) << c.ratio << ": " << c.logical;
+    EXPECT_EQ(grid.reach(c.device), c.reach) << c.ratio << ": " << c.device;
   }
 }
 

@@ -56,10 +56,6 @@ std::ostream& operator<<(std::ostream& out, const Call& call) {
   }
 }
 
-void Picture::set(int px, int py, Colour colour) {
-  if (px >= 0 && px < width_ && py >= 0 && py < height_) pixels_[index(px, py)] = colour;
-}
-
 RecordingHost::RecordingHost()
     : picture(topixels(layout::clientwidth), topixels(layout::clientheight)),
       Label2(layout::Label2designtext),
@@ -67,19 +63,17 @@ RecordingHost::RecordingHost()
 
 void RecordingHost::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
   calls.push_back(testing::fillrect(x1, y1, x2, y2, colour));
-  if (!painting) return;
-  const Pixelbox b = span(x1, y1, x2, y2);
-  const int from = std::max(b.left, 0), to = std::min(b.right, picture.width() - 1);
-  if (from > to) return;
-  for (int py = std::max(b.top, 0); py <= std::min(b.bottom, picture.height() - 1); ++py) {
-    picture.fillrow(py, from, to, colour);
-  }
+  if (painting) surface_.fillrect(x1, y1, x2, y2, colour);
 }
 
 void RecordingHost::drawline(int x1, int y1, int x2, int y2, Colour colour) {
   calls.push_back(testing::drawline(x1, y1, x2, y2, colour));
-  if (!painting) return;
-  linepixels(x1, y1, x2, y2, [&](int px, int py) { picture.set(px, py, colour); });
+  if (painting) surface_.drawline(x1, y1, x2, y2, colour);
+}
+
+void RecordingHost::fill(const Pixelbox& box, Colour colour) {
+  boxes.push_back({box, colour});
+  for (int py = box.top; py <= box.bottom; ++py) picture.fillrow(py, box.left, box.right, colour);
 }
 
 void RecordingHost::repaint() {

@@ -1,6 +1,8 @@
 // A Host for tests: it keeps every call with its arguments and also paints the
 // drawing calls, at 15 twips a pixel, into an in-memory picture of the client
-// area, so that a test can say what was drawn and how the well looks.
+// area, so that a test can say what was drawn and how the well looks. It draws
+// through a Surface at 100 %, as every host does, and keeps the boxes it was
+// handed.
 // endprogram() records its call and throws ProgramEnded, so that nothing of
 // the game runs after it and the test sees where it ended.
 #pragma once
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "display/host.h"
+#include "display/surface.h"
 
 namespace morvane::testing {
 
@@ -43,7 +46,6 @@ class Picture {
   int width() const { return width_; }
   int height() const { return height_; }
   Colour at(int px, int py) const { return pixels_[index(px, py)]; }
-  void set(int px, int py, Colour colour);  // clipped
   // Pixels px1..px2 of row py, all inside the picture.
   void fillrow(int py, int px1, int px2, Colour colour) {
     std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(index(px1, py)),
@@ -63,7 +65,7 @@ class Picture {
   std::vector<Colour> pixels_;
 };
 
-class RecordingHost final : public Host {
+class RecordingHost final : public Host, private Device {
  public:
   RecordingHost();
 
@@ -80,10 +82,15 @@ class RecordingHost final : public Host {
   std::vector<Call> callsof(Op op) const;
   // The fillrect and drawline calls, in order.
   std::vector<Call> drawing() const;
-  // Forgets the calls so far; the picture and labels stay.
-  void forget() { calls.clear(); }
+  // Forgets the calls and boxes so far; the picture and labels stay.
+  void forget() {
+    calls.clear();
+    boxes.clear();
+  }
 
   std::vector<Call> calls;
+  // The boxes the surface handed over for the drawing calls, in order.
+  std::vector<Devicefill> boxes;
   Picture picture;
   std::string Label2;
   std::string Label6;
@@ -93,6 +100,11 @@ class RecordingHost final : public Host {
   bool painting = true;
   // Runs inside messagebox, while the message is open.
   std::function<void(const std::string&)> onmessage;
+
+ private:
+  void fill(const Pixelbox& box, Colour colour) override;
+
+  Surface surface_{*this};
 };
 
 }  // namespace morvane::testing

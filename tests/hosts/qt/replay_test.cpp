@@ -28,7 +28,7 @@ TEST(Replay, EveryHandlersPaintingLeavesThePictureOfTheRecordingHost) {
   host.timerenabled(false);  // only the replayed handlers paint
   host.window().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window()));
-  const QImage& image = host.window().surface();
+  const QImage& image = host.window().image();
   const int ratio = static_cast<int>(std::lround(image.devicePixelRatio()));
   ASSERT_EQ(image.size(), clientsize() * ratio);
 

@@ -21,11 +21,11 @@ class Surface : public ::testing::Test {
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
-  int ratio() const { return static_cast<int>(window.surface().devicePixelRatio()); }
+  int ratio() const { return static_cast<int>(window.image().devicePixelRatio()); }
 
   // The colour of logical pixel (x, y), which must be one colour throughout.
   Colour at(int x, int y) const {
-    const QImage& image = window.surface();
+    const QImage& image = window.image();
     const int r = ratio();
     const QRgb first = image.pixel(x * r, y * r);
     for (int dy = 0; dy < r; ++dy) {
@@ -53,8 +53,8 @@ TEST_F(Surface, BackingImageHasTheWindowsDevicePixelRatio) {
                               ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
                               : 1.0;
   EXPECT_DOUBLE_EQ(window.devicePixelRatioF(), expected);
-  EXPECT_DOUBLE_EQ(window.surface().devicePixelRatio(), expected);
-  EXPECT_EQ(window.surface().size(), clientsize() * static_cast<int>(expected));
+  EXPECT_DOUBLE_EQ(window.image().devicePixelRatio(), expected);
+  EXPECT_EQ(window.image().size(), clientsize() * static_cast<int>(expected));
   EXPECT_EQ(count(black), clientsize().width() * clientsize().height());
 }
 

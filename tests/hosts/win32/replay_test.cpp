@@ -26,10 +26,10 @@ TEST(Replay, EveryHandlersPaintingLeavesThePictureOfTheRecordingHost) {
   const auto host = Win32Host::open(GetModuleHandleW(nullptr), failure);
   ASSERT_TRUE(host) << "no window";
   host->timerenabled(false);  // only the replayed handlers paint
-  const Win32Host::Surface surface = host->surface();
-  const int ratio = surface.width / 573;
-  ASSERT_EQ(surface.width, 573 * ratio);
-  ASSERT_EQ(surface.height, 422 * ratio);
+  const Backing& backing = host->backing();
+  const int ratio = backing.width() / 573;
+  ASSERT_EQ(backing.width(), 573 * ratio);
+  ASSERT_EQ(backing.height(), 422 * ratio);
 
   RecordingHost recording;
   ScriptedClock clock;
@@ -40,7 +40,8 @@ TEST(Replay, EveryHandlersPaintingLeavesThePictureOfTheRecordingHost) {
     replaydrawing(*host, recording.calls);
     ++compared;
     const auto at = firstdifference(recording.picture, ratio, [&](int y) {
-      return surface.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.width);
+      return backing.pixels() +
+             static_cast<std::size_t>(y) * static_cast<std::size_t>(backing.width());
     });
     ASSERT_FALSE(at) << "pixel " << at->first << ", " << at->second << " after handler "
                      << compared;
