@@ -168,7 +168,7 @@ class Program:
     def piece(self):
         """The rectangle of the client area the piece can move into by one cell."""
         well = self.grab(WELL)
-        w, h = WELL[2], WELL[3]
+        w = WELL[2]
         xs, ys = [], []
         for i in range(0, len(well), 4):
             b, g, r = well[i], well[i + 1], well[i + 2]

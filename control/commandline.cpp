@@ -34,8 +34,8 @@ bool among(auto table, std::string_view name) {
   return std::find(table.begin(), table.end(), name) != table.end();
 }
 
-Commandline wrong(std::string what) {
-  return {Commandline::error, "morvane: " + what + "; try 'morvane --help'"};
+Commandline wrong(std::string_view what) {
+  return {Commandline::error, "morvane: " + std::string(what) + "; try 'morvane --help'"};
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ test_packages+=("${web_packages[@]}" "${web_test_packages[@]}")
 # The Windows release: the cross-compiler and NSIS; its test under Wine.
 windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix nsis)
 test_packages+=(nsis)
+# The tree's tidiness: its format, its shell scripts and its Python.
+test_packages+=(clang-format shellcheck pyflakes3)
 bench_packages=(time)
 icon_packages=(librsvg2-bin imagemagick)
 

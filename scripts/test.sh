@@ -41,6 +41,7 @@ web() {
 }
 
 step set-up "the Debian packages of the tests" scripts/setup.sh test
+step lint "clang-format, shellcheck and pyflakes over the tree" scripts/lint.sh
 step build "preset test in build-test/, warnings as errors" build_preset test
 # Orca's test of the page waits for the web step, which builds the page.
 step tests "every test of build-test/ through CTest" ctest --preset test -j "$(nproc)" \

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the screenshot and benchmark scripts: an Xvfb of their own on the
 # first free display, with a private runtime folder, torn down on exit.
 #   start_x            sets DISPLAY and XDG_RUNTIME_DIR
@@ -14,7 +15,8 @@ start_x() {
     sleep 0.02
   done
   [ -s "$xvfb_dir/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=":$(cat "$xvfb_dir/display")"
+  DISPLAY=":$(cat "$xvfb_dir/display")"
+  export DISPLAY
   export XDG_RUNTIME_DIR="$xvfb_dir"
   export LC_ALL=C.UTF-8
   unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY

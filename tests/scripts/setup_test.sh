@@ -69,7 +69,7 @@ run() {
 
 fail() { failures=$((failures + 1)); echo "FAILED $1"; printf '%s\n' "out: $out" "err: $err" "calls: $calls" | sed 's/^/    | /'; }
 
-STUB_MISSING= run
+STUB_MISSING='' run
 if [ $status -eq 0 ] && [ -z "$out$err$calls" ]; then passed=$((passed + 1)); echo "ok nothing missing"
 else fail "nothing missing"; fi
 
@@ -79,10 +79,10 @@ cases=(self)
 [ "$(id -u)" -ne 0 ] || cases+=(nobody)
 for who in "${cases[@]}"; do
   as=()
-  [ $who = self ] || as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  [ "$who" = self ] || as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   STUB_MISSING="cmake qt6-base-dev" run "${as[@]}"
   name="an install as $(id -un)"
-  [ $who = self ] || name="an install as nobody, through sudo"
+  [ "$who" = self ] || name="an install as nobody, through sudo"
   expected="setup: 2 Debian packages missing for the run command; updating the package lists
 setup: installing cmake qt6-base-dev: 4 packages with what they need (and 1 upgraded), 6 MB to download"
   if [ $status -eq 0 ] && [ -z "$err" ] && [ "$(printf '%s\n' "$out" | head -n 2)" = "$expected" ] &&

@@ -74,8 +74,9 @@ step two "one more" ctests -R "^good$"
 steps_end'
 check "all pass" '^build +0 s +- +-$' '^one +[0-9]+ s +2 +0$' '^two +[0-9]+ s +1 +0$' \
   '^all +[0-9]+ s$' '^total: 3 passed, 0 failed$'
-[ -s "$work/run/logs/one.log" ] && grep -q 'tests passed' "$work/run/logs/one.log" ||
-  { failures=$((failures + 1)); echo "FAILED all pass: no log of the step one"; }
+if ! { [ -s "$work/run/logs/one.log" ] && grep -q 'tests passed' "$work/run/logs/one.log"; }; then
+  failures=$((failures + 1)); echo "FAILED all pass: no log of the step one"
+fi
 [ "$(printf '%s\n' "$out" | tail -n 1)" = "total: 3 passed, 0 failed" ] ||
   { failures=$((failures + 1)); echo "FAILED all pass: the total is not the last line"; }
 
