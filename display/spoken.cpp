@@ -1,5 +1,6 @@
 #include "display/spoken.h"
 
+#include <cstdlib>
 #include <string_view>
 
 #include "display/layout.h"
@@ -18,22 +19,54 @@ std::string squeezed(std::string_view text) {
 
 }  // namespace
 
-Spoken::Spoken() : score_(squeezed(layout::Label2designtext)), said_(score_) {}
+Spoken::Spoken(Host& host, Listener& listener)
+    : host_(host),
+      listener_(listener),
+      score_(squeezed(layout::Label2designtext)),
+      said_(score_) {}
 
-void Spoken::caption(Label label, const std::string& text) {
-  if (label == Label::Label6) {
-    // The first game begins as the window opens, before anyone listens.
-    if (started_) begun_ = true;
-    started_ = true;
-    return;
-  }
-  score_ = squeezed(text);
-  scoreset_ = true;
+void Spoken::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
+  host_.fillrect(x1, y1, x2, y2, colour);
 }
 
-void Spoken::timer(bool enabled) {
-  // Two changes in one handler undo each other.
-  timer_ += enabled ? 1 : -1;
+void Spoken::drawline(int x1, int y1, int x2, int y2, Colour colour) {
+  host_.drawline(x1, y1, x2, y2, colour);
+}
+
+void Spoken::repaint() { host_.repaint(); }
+
+void Spoken::setcaption(Label label, const std::string& text) {
+  if (label == Label::Label6) {
+    if (started_) begun_ = true;
+    started_ = true;
+  } else {
+    score_ = squeezed(text);
+    scoreset_ = true;
+  }
+  host_.setcaption(label, text);
+}
+
+bool Spoken::timerenabled() const { return host_.timerenabled(); }
+
+void Spoken::timerenabled(bool enabled) {
+  if (enabled != host_.timerenabled()) timer_ += enabled ? 1 : -1;
+  host_.timerenabled(enabled);
+}
+
+void Spoken::messagebox(const std::string& text) {
+  handled();
+  host_.messagebox(text);
+}
+
+void Spoken::endprogram() {
+  host_.endprogram();
+  // Not reached: the compiler does not carry [[noreturn]] through a virtual call.
+  std::abort();
+}
+
+void Spoken::handled() {
+  std::string said = take();
+  if (!said.empty() && listener_.listening()) listener_.announce(said);
 }
 
 std::string Spoken::take() {
@@ -45,11 +78,10 @@ std::string Spoken::take() {
   if (begun_) {
     add(layout::newgametext);
     add(score_);
-    said_ = score_;
   } else if (scoreset_ && score_ != said_) {
     add(score_);
-    said_ = score_;
   }
+  said_ = score_;
   if (timer_ < 0) add(layout::pausedtext);
   if (timer_ > 0) add(layout::resumedtext);
   begun_ = false;

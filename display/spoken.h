@@ -1,14 +1,25 @@
-// Spoken: what a screen reader should be told after one handler of the game,
-// worked out from the host calls the handler made, so that a host tells it
-// without the game knowing of it.
+// Spoken: what a screen reader is told after each handler of the game, worked
+// out once from the calls the handler makes on its host, so that every host
+// only delivers the messages in its platform's way.
 //
-// A handler that changed the score's text says the new text once, however many
-// times the text was set (a clear of several rows sets it for each). Timer1
-// turned off is a pause, turned on again a resumption. A handler that set the
-// key help began a game: after the first (the window's load) it is a new game,
-// said with the score. Runs of blanks are said as one ("SCORE :  2" as
-// "SCORE : 2"), so that the blank that holds the sign's place is no change.
-// Nothing is said when nothing a player perceives changed.
+// Spoken is a Host that stands between the game and the platform's host: it
+// passes every call on, and watches them. At the end of a handler (handled())
+// and before the message box opens, it hands its Listener what the handler
+// changed that a player perceives:
+// - a changed score text, once per handler however many times it was set (a
+//   clear of several rows sets it for each), its runs of blanks said as one
+//   ("SCORE :  2" as "SCORE : 2"), so that the blank holding the sign's place
+//   is no change;
+// - ポーズ when Timer1 was turned off, 再開 when it was turned on again (two
+//   changes in one handler undo each other);
+// - 新規ゲーム with the score, where the handler set the key help after the
+//   first time (the window's load begins the first game, before anyone
+//   listens);
+// joined by "、" in that order. GAME OVER is the message box's own text, which
+// a screen reader reads from the box. Calls the platform's host makes on
+// itself (Timer1 started as its window opens) do not pass here and say
+// nothing. While no one listens nothing is delivered, and what a handler
+// changed then is not said later.
 #pragma once
 
 #include <string>
@@ -17,20 +28,41 @@
 
 namespace morvane {
 
-class Spoken {
+// A host's side of a screen reader.
+class Listener {
  public:
-  Spoken();
+  // Whether an assistive technology listens now.
+  virtual bool listening() const = 0;
+  // Tells it `text` (UTF-8), after what it is saying.
+  virtual void announce(const std::string& text) = 0;
 
-  // A host call of the present handler.
-  void caption(Label label, const std::string& text);
-  // Timer1 was turned on or off (a call that changed it).
-  void timer(bool enabled);
-  // What to say for the calls since the last take(), empty for nothing; a
-  // host takes it when a handler ends and before its message box opens. Calls
-  // left untaken (while no one listened) are said at the next take.
-  std::string take();
+ protected:
+  ~Listener() = default;
+};
+
+class Spoken final : public Host {
+ public:
+  Spoken(Host& host, Listener& listener);
+
+  void fillrect(int x1, int y1, int x2, int y2, Colour colour) override;
+  void drawline(int x1, int y1, int x2, int y2, Colour colour) override;
+  void repaint() override;
+  void setcaption(Label label, const std::string& text) override;
+  bool timerenabled() const override;
+  void timerenabled(bool enabled) override;
+  // Delivers what the handler has changed so far, then opens the box.
+  void messagebox(const std::string& text) override;
+  [[noreturn]] void endprogram() override;
+
+  // One handler of the game has ended: delivers what it changed.
+  void handled();
 
  private:
+  // What the calls since the last time say; empty for nothing.
+  std::string take();
+
+  Host& host_;
+  Listener& listener_;
   std::string score_;      // the score's present text, its blanks squeezed
   std::string said_;       // the same when last said (or first shown)
   bool scoreset_ = false;  // the score was set in this handler

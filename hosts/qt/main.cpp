@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "control/commandline.h"
-#include "control/formmain.h"
+#include "control/spokenform.h"
 #include "hosts/qt/qthost.h"
 #include "hosts/qt/startup.h"
 #include "rules/systemchance.h"
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   morvane::QtHost host;
   morvane::SystemClock clock;
   morvane::TwisterGenerator generator;
-  morvane::Formmain game(host, clock, generator);
+  morvane::Spokenform game(host, host, clock, generator);
   const auto link = morvane::connectgame(host, game);
   host.window().show();
   return QApplication::exec();

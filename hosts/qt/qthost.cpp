@@ -83,7 +83,6 @@ void QtHost::setcaption(Label which, const std::string& text) {
   QString shown = QString::fromStdString(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   window_.setlabel(which, shown);
-  spoken_.caption(which, text);
 }
 
 bool QtHost::timerenabled() const { return window_.timer().isActive(); }
@@ -91,7 +90,6 @@ bool QtHost::timerenabled() const { return window_.timer().isActive(); }
 void QtHost::timerenabled(bool enabled) {
   QTimer& timer = window_.timer();
   if (enabled == timer.isActive()) return;
-  spoken_.timer(enabled);
   if (enabled) {
     timer.start();
   } else {
@@ -125,16 +123,15 @@ void QtHost::messagebox(const std::string& text) {
   }
   // Qt goes on firing Timer1 inside the box's own event loop, and keys reach
   // the window; both are held back until the box is dismissed.
-  speak();
   ++modal_;
   box.exec();
   --modal_;
 }
 
-void QtHost::speak() {
-  if (!QAccessible::isActive()) return;
-  const std::string said = spoken_.take();
-  if (!said.empty()) window_.announce(QString::fromStdString(said));
+bool QtHost::listening() const { return QAccessible::isActive(); }
+
+void QtHost::announce(const std::string& text) {
+  window_.announce(QString::fromStdString(text));
 }
 
 void QtHost::endprogram() {

@@ -12,9 +12,9 @@
 // shown together when it returns, through one painter and one update. While
 // the message box is open no tick and no key is handed on.
 //
-// Where a screen reader listens, what a handler changed that a player
-// perceives (the score, a pause, a new game) is told it when the handler ends,
-// and before the message box opens.
+// It is also a screen reader's side of the window (Listener): what display/
+// Spoken works out from the game's calls is shown to one as a notification
+// (hosts/qt/accessible.h), while one listens.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -29,7 +29,10 @@
 
 namespace morvane {
 
-class QtHost final : public QObject, public Host, private QAbstractNativeEventFilter {
+class QtHost final : public QObject,
+                     public Host,
+                     public Listener,
+                     private QAbstractNativeEventFilter {
   Q_OBJECT
 
  public:
@@ -45,6 +48,9 @@ class QtHost final : public QObject, public Host, private QAbstractNativeEventFi
   void messagebox(const std::string& text) override;
   [[noreturn]] void endprogram() override;
 
+  bool listening() const override;
+  void announce(const std::string& text) override;
+
   Window& window() { return window_; }
   const Window& window() const { return window_; }
 
@@ -55,7 +61,6 @@ class QtHost final : public QObject, public Host, private QAbstractNativeEventFi
     window_.begin();
     handler();
     window_.end();
-    speak();
   }
 
  signals:
@@ -67,12 +72,8 @@ class QtHost final : public QObject, public Host, private QAbstractNativeEventFi
 
  private:
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
-  // Tells a screen reader, if one listens, what the game's calls since the
-  // last time changed that a player perceives.
-  void speak();
 
   Window window_;
-  Spoken spoken_;
   int modal_ = 0;
 };
 

@@ -3,14 +3,14 @@
 // being shown again through the functions below.
 #include <emscripten/emscripten.h>
 
-#include "control/formmain.h"
+#include "control/spokenform.h"
 #include "hosts/web/webhost.h"
 #include "rules/systemchance.h"
 
 namespace {
 
 morvane::WebHost* host = nullptr;
-morvane::Formmain* game = nullptr;
+morvane::Spokenform* game = nullptr;
 
 }  // namespace
 
@@ -37,7 +37,7 @@ int main() {
   static morvane::WebHost webhost;
   static morvane::SystemClock clock;
   static morvane::TwisterGenerator generator;
-  static morvane::Formmain formmain(webhost, clock, generator);
+  static morvane::Spokenform formmain(webhost, webhost, clock, generator);
   host = &webhost;
   game = &formmain;
   webhost.matchratio();

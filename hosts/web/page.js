@@ -30,8 +30,9 @@ Module.page = (() => {
   // What a test or a benchmark reads: ticks and keys delivered to the game, the
   // time of each tick, when the client was first drawn and when the first
   // square was on screen, and for each key when it was pressed and when the
-  // frame that shows its change began.
-  const counts = {ticks: 0, keys: 0, ticktimes: [], firstframe: 0, firstsquare: 0, keyframes: []};
+  // frame that shows its change began; and what the game told a screen reader.
+  const counts = {ticks: 0, keys: 0, ticktimes: [], firstframe: 0, firstsquare: 0, keyframes: [],
+                  announced: []};
   // The game's exported functions, bound by start() once the game's code runs.
   let game = null;
 
@@ -215,9 +216,30 @@ Module.page = (() => {
     canvases[0].setAttribute('aria-description', description);
   }
 
-  // Said by a screen reader after what it is saying (a polite live region).
+  // Says `text` through a screen reader. The game area holds the focus, and a
+  // change of its description is spoken at once: Orca drops the live-region
+  // messages it has queued at every key press, and with a key every 120 ms it
+  // would drop nearly every score. Where the focus is elsewhere, a polite live
+  // region says it. The same text again is told apart by a zero-width space,
+  // or the description would not change.
   function announce(text) {
-    spoken.textContent = text;
+    if (counts.announced.length < 1000) counts.announced.push(text);
+    if (document.activeElement !== client) {
+      spoken.textContent = text;
+      return;
+    }
+    if (client.getAttribute('aria-description') === text) text += '\u200b';
+    client.removeAttribute('aria-describedby');
+    client.setAttribute('aria-description', text);
+  }
+
+  // The game area described by the key help again, the last message gone: what
+  // was said long ago is not said again when a screen reader comes back to the
+  // page (after the dialog, at the end).
+  function unsay() {
+    spoken.textContent = '';
+    client.removeAttribute('aria-description');
+    client.setAttribute('aria-describedby', 'Label6');
   }
 
   function settext(label, text) {
@@ -301,9 +323,7 @@ Module.page = (() => {
 
   function messagebox(title, text) {
     const dialog = byid('message');
-    // A pause or resumption said long ago is not said again when a screen
-    // reader comes back to the page (so too at the end).
-    spoken.textContent = '';
+    unsay();
     byid('messagetitle').textContent = title;
     byid('messagetext').textContent = text;
     modal = true;
@@ -319,7 +339,7 @@ Module.page = (() => {
 
   function end() {
     stop();
-    spoken.textContent = '';
+    unsay();
     say('ゲームは終わりました。ページを再読み込みすると新しいゲームが始まります。',
         'The game has ended. Reload the page to start a new one.', 'ended');
   }

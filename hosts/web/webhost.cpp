@@ -103,13 +103,9 @@ void WebHost::setcaption(Label label, const std::string& text) {
 
 bool WebHost::timerenabled() const { return page_timerenabled() != 0; }
 
-void WebHost::timerenabled(bool enabled) {
-  // Only P turns Timer1 off and on again: a pause, a resumption.
-  if (enabled != timerenabled()) {
-    page_announce(std::string(enabled ? layout::resumedtext : layout::pausedtext).c_str());
-  }
-  page_settimer(enabled ? 1 : 0);
-}
+void WebHost::timerenabled(bool enabled) { page_settimer(enabled ? 1 : 0); }
+
+void WebHost::announce(const std::string& text) { page_announce(text.c_str()); }
 
 void WebHost::messagebox(const std::string& text) {
   page_messagebox(std::string(layout::messagetitle).c_str(), text.c_str());

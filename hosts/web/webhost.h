@@ -12,18 +12,20 @@
 // dialog is open and after the game has ended.
 //
 // For screen readers the page makes the game area an application named by the
-// caption and holding the focus, the canvas an image named as the well, the
-// score a status; a pause and a resumption are said in a polite live region.
+// caption and holding the focus, the canvas an image named as the well; it is
+// also the game's Listener: what display/Spoken works out (a score, a pause, a
+// resumption, a new game) the page says through its announcements (page.js).
 #pragma once
 
 #include <string>
 
 #include "display/host.h"
+#include "display/spoken.h"
 #include "display/surface.h"
 
 namespace morvane {
 
-class WebHost final : public Host, private Device {
+class WebHost final : public Host, public Listener, private Device {
  public:
   // Gives the page the window's caption, Timer1's period, the labels' colours,
   // fonts and design texts, and the names a screen reader tells (the game
@@ -42,6 +44,10 @@ class WebHost final : public Host, private Device {
   // Stops Timer1 and the keys for good, keeps the last picture and says under
   // the window that the game has ended; the page stays.
   [[noreturn]] void endprogram() override;
+
+  // The browser tells a screen reader, if one runs, what the page says.
+  bool listening() const override { return true; }
+  void announce(const std::string& text) override;
 
   // Sizes the canvases for the page's present device-pixel ratio, keeping the
   // game's picture, and draws the frame of the well and the help box anew.

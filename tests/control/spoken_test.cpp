@@ -1,5 +1,6 @@
-// What a screen reader is told after each handler of the game, worked out from
-// the host calls Formmain makes, as a host does.
+// What a screen reader is told after each of Formmain's handlers, worked out
+// by Spoken from the calls the handlers make, over the recording host as a
+// host's main wires it (Spokenform).
 #include "display/spoken.h"
 
 #include <gmock/gmock.h>
@@ -9,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "control/formmain.h"
 #include "control/keys.h"
+#include "control/spokenform.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/recordinghost.h"
 
@@ -20,95 +21,73 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// The recording host with Spoken watching its calls, as the Qt host does.
-class SpeakingHost final : public Host {
+// Hears every message, and notes the message box among them as "[TEXT]".
+class Ear final : public Listener {
  public:
-  void fillrect(int x1, int y1, int x2, int y2, Colour colour) override {
-    inner.fillrect(x1, y1, x2, y2, colour);
-  }
-  void drawline(int x1, int y1, int x2, int y2, Colour colour) override {
-    inner.drawline(x1, y1, x2, y2, colour);
-  }
-  void repaint() override { inner.repaint(); }
-  void setcaption(Label label, const std::string& text) override {
-    spoken.caption(label, text);
-    inner.setcaption(label, text);
-  }
-  bool timerenabled() const override { return inner.timerenabled(); }
-  void timerenabled(bool enabled) override {
-    if (enabled != inner.timerenabled()) spoken.timer(enabled);
-    inner.timerenabled(enabled);
-  }
-  void messagebox(const std::string& text) override {
-    keep();
-    said.push_back("[" + text + "]");
-    inner.messagebox(text);
-  }
-  [[noreturn]] void endprogram() override { inner.endprogram(); }
+  bool listening() const override { return on; }
+  void announce(const std::string& text) override { said.push_back(text); }
 
-  // One handler of the game, and what it had said at its end.
-  void handle(const std::function<void()>& handler) {
-    try {
-      handler();
-    } catch (const ProgramEnded&) {
-    }
-    keep();
-  }
-
-  RecordingHost inner;
-  Spoken spoken;
+  bool on = true;
   std::vector<std::string> said;
-
- private:
-  void keep() {
-    if (std::string text = spoken.take(); !text.empty()) said.push_back(std::move(text));
-  }
 };
 
 class SpokenTest : public ::testing::Test {
  protected:
+  SpokenTest() {
+    host.onmessage = [this](const std::string& text) { ear.said.push_back("[" + text + "]"); };
+  }
   void start(int kind) {
     generator.fallback = drawfor(kind);
-    host.handle([&] { form.load(); });
+    run([&] { form.load(); });
   }
   void press(int key) {
-    host.handle([&] { form.keydown(key, 0); });
+    run([&] { form.keydown(key, 0); });
   }
   void tick() {
-    host.handle([&] { form.tick(); });
+    run([&] { form.tick(); });
+  }
+  void run(const std::function<void()>& handler) {
+    try {
+      handler();
+    } catch (const ProgramEnded&) {
+    }
   }
   State& s() { return form.state(); }
 
-  SpeakingHost host;
+  // Timer1 runs before the game loads, as the hosts start it.
+  RecordingHost host;
+  Ear ear;
   ScriptedClock clock;
   ScriptedGenerator generator;
-  Formmain form{host, clock, generator};
+  Spokenform form{host, ear, clock, generator};
 };
 
 TEST_F(SpokenTest, TheScoreIsSaidOnceAfterEachChangeOfItsText) {
   start(7);
-  EXPECT_THAT(host.said, IsEmpty()) << "the window's load says nothing";
+  EXPECT_THAT(ear.said, IsEmpty()) << "the window's load says nothing, nor Timer1 running";
   press(vk::left);
   tick();
-  EXPECT_THAT(host.said, IsEmpty()) << "moves and falls change no score";
+  EXPECT_THAT(ear.said, IsEmpty()) << "moves and falls change no score";
   press(vk::space);  // the bar from the top: 2.5 rounds to 2
-  EXPECT_THAT(host.said, ElementsAre("SCORE : 2"));
+  EXPECT_THAT(ear.said, ElementsAre("SCORE : 2"));
 
   // Two rows at once: the score is set for each row and for the bonus, and
-  // said once, as it ends.
-  host.said.clear();
+  // said once, as the handler ends.
+  ear.said.clear();
+  host.forget();
   addrow(s(), 19, {4});
   addrow(s(), 18, {4});
   place(s(), 7, 1, {4, 14});
   press(vk::space);
-  EXPECT_THAT(host.said, ElementsAre("SCORE : 22"));
+  EXPECT_GE(host.callsof(Op::setcaption).size(), 2u);
+  EXPECT_THAT(ear.said, ElementsAre("SCORE : 22"));
 
   // A short drop whose bonus rounds away sets the same text: nothing to say.
-  host.said.clear();
+  ear.said.clear();
   place(s(), 7, 1, {4, 15});
   press(vk::space);
-  EXPECT_EQ(host.inner.Label2, "SCORE :  22");
-  EXPECT_THAT(host.said, IsEmpty());
+  EXPECT_EQ(host.Label2, "SCORE :  22");
+  EXPECT_THAT(ear.said, IsEmpty());
 }
 
 TEST_F(SpokenTest, PauseResumeAndNewGame) {
@@ -120,8 +99,8 @@ TEST_F(SpokenTest, PauseResumeAndNewGame) {
   press(vk::n);
   press(vk::p);
   press(vk::n);  // a new game while paused stays paused: no resumption said
-  EXPECT_THAT(host.said, ElementsAre("ポーズ", "再開", "SCORE : 2", "新規ゲーム、SCORE : 0",
-                                     "ポーズ", "新規ゲーム、SCORE : 0"));
+  EXPECT_THAT(ear.said, ElementsAre("ポーズ", "再開", "SCORE : 2", "新規ゲーム、SCORE : 0",
+                                    "ポーズ", "新規ゲーム、SCORE : 0"));
 }
 
 TEST_F(SpokenTest, GameOverIsTheBoxAloneAfterAnyScoreSaid) {
@@ -130,7 +109,22 @@ TEST_F(SpokenTest, GameOverIsTheBoxAloneAfterAnyScoreSaid) {
   addblock(s(), {4, 1});
   place(s(), 7, 1, {4, -3});
   tick();
-  EXPECT_THAT(host.said, ElementsAre("SCORE : 2", "[GAME OVER]"));
+  EXPECT_TRUE(host.ended);
+  EXPECT_THAT(ear.said, ElementsAre("SCORE : 2", "[GAME OVER]"));
+}
+
+TEST_F(SpokenTest, NothingIsToldWhileNoOneListensNorLaterForThatTime) {
+  start(7);
+  ear.on = false;
+  press(vk::p);
+  press(vk::p);
+  press(vk::space);
+  press(vk::p);
+  ear.on = true;
+  tick();
+  EXPECT_THAT(ear.said, IsEmpty());
+  press(vk::p);
+  EXPECT_THAT(ear.said, ElementsAre("再開"));
 }
 
 }  // namespace

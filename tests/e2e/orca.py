@@ -5,7 +5,9 @@ Orca sees them): against the program (desktop), or against the page in a
 windowed Chromium (page). Orca turns accessibility on as on a desktop, and is
 heard (its debug output, read as it is written) to say the window's name, the
 score after a hard drop, ポーズ and 再開 on P, and GAME OVER; on the page the
-arrow keys reach the game, not Orca's browse mode. Prints every utterance.
+arrow keys reach the game, not Orca's browse mode, N is said as 新規ゲーム with
+the score, and in a fast game (a key every 120 ms) every score is said.
+Prints every utterance.
 
 Usage: orca.py desktop PROGRAM
        orca.py page WEBTESTS    (tests/hosts/web, with its node_modules; the
@@ -18,6 +20,7 @@ import os
 import re
 import subprocess
 import sys
+import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -28,6 +31,7 @@ from harness import CAPTION, Game, Xserver, check, drop_to_gameover, poll  # noq
 # An utterance of the word alone, as a notification on the desktop: the key
 # help says ポーズ too.
 SPOKEN = r"^(notification )?{}\.?$"
+SCORE = re.compile(r"^SCORE : -?\d+$")
 
 
 def desktop(program):
@@ -90,6 +94,31 @@ class Page:
         stop(self.process, grace=15.0)
 
 
+def fastgame(game, orca, at):
+    """Plays to GAME OVER with a key every 120 ms, moves and hard drops; every
+    score the game told the page is to be said, in order, past utterance
+    `at`. Returns the index past the last."""
+    keys = ["Left", "space", "Right", "space", "Right", "Right", "space", "Left", "Left", "space",
+            "space"]
+    told = len(game.state()["announced"])
+    started = time.monotonic()
+    pressed = 0
+    while pressed < 400 and not game.state()["modal"]:
+        time.sleep(max(0.0, started + pressed * 0.12 - time.monotonic()))
+        game.key(keys[pressed % len(keys)])
+        pressed += 1
+    took = time.monotonic() - started
+    poll("the GAME OVER dialog", lambda: game.state()["modal"])
+    scores = game.state()["announced"][told:]
+    check(len(scores) >= 3 and all(SCORE.match(s) for s in scores),
+          f"the fast game told {scores!r}")
+    for score in scores:
+        at = orca.waitfor(repr(score), SPOKEN.format(re.escape(score)), at) + 1
+    print(f"a fast game: {pressed} keys, one every {took / pressed * 1000:.0f} ms; "
+          f"each of its {len(scores)} scores said")
+    return at
+
+
 def page(folder):
     page_folder = os.environ.get("MORVANE_PAGE") or os.path.join(folder, "..", "..", "..",
                                                                   "build-web", "page")
@@ -127,11 +156,9 @@ def page(folder):
             at = orca.waitfor("ポーズ", SPOKEN.format("ポーズ"), at)
             game.key("p")
             at = orca.waitfor("再開", SPOKEN.format("再開"), at)
-            for _ in range(200):
-                if game.state()["modal"]:
-                    break
-                game.key("space")
-            poll("the GAME OVER dialog", lambda: game.state()["modal"])
+            game.key("n")
+            at = orca.waitfor("新規ゲーム", SPOKEN.format("新規ゲーム、SCORE : 0"), at)
+            at = fastgame(game, orca, at + 1)
             orca.waitfor("GAME OVER", "GAME OVER", at)
             game.key("Return")
             done = poll("the end", lambda: (lambda s: s["ended"] and s)(game.state()))

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "control/formmain.h"
+#include "control/spokenform.h"
 #include "display/host.h"
 #include "display/layout.h"
 #include "display/twips.h"
@@ -23,7 +23,8 @@
 
 namespace morvane::testing {
 
-// The host and its window with the game in it. Every spawn draws 0.5: type 4.
+// The host and its window with the game in it, wired as the program's main
+// wires them. Every spawn draws 0.5: type 4.
 struct Game {
   State& state() { return formmain.state(); }
 
@@ -31,7 +32,7 @@ struct Game {
   Window& window = host.window();
   ScriptedClock clock;
   ScriptedGenerator generator;
-  Formmain formmain{host, clock, generator};
+  Spokenform formmain{host, host, clock, generator};
   std::unique_ptr<QObject> link = connectgame(host, formmain);
 };
 

@@ -1,9 +1,11 @@
 // The page as a screen reader gets it, read from Chromium's own accessibility
 // tree (Accessibility.getFullAXTree): the game area an application named by
 // the caption and holding the focus at load and after the dialog, the canvas
-// an image named as the well, the score a status whose text follows the game,
-// a pause and a resumption said in a polite live region, GAME OVER an alert
-// dialog named and described by its title and text, the end line a status.
+// an image named as the well, the score its text; what the game tells a
+// screen reader (a score, ポーズ, 再開, 新規ゲーム) the game area's description
+// while it has the focus, a polite live region's text while it has not; GAME
+// OVER an alert dialog named and described by its title and text, after which
+// the key help describes the game area again; the end line a status.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
@@ -58,6 +60,19 @@ async function untiltext(page, role, text, properties = {}) {
   throw new Error(`no ${role} saying ${JSON.stringify(text)}: ${JSON.stringify(last)}`);
 }
 
+// Waits until the game area is described by `text`, a zero-width space after
+// it or not; returns the description.
+async function untildescribed(page, text) {
+  const end = Date.now() + 10000;
+  let last;
+  while (Date.now() < end) {
+    last = one(await axtree(page), 'application', 'game area').description;
+    if (last.replace(/\u200b$/, '') === text) return last;
+    await new Promise((done) => setTimeout(done, 20));
+  }
+  throw new Error(`the game area described by ${JSON.stringify(last)}, not ${JSON.stringify(text)}`);
+}
+
 test('the page read as a screen reader reads it, through one game to its end', async () => {
   const page = await browser.newPage();
   await page.setViewport({width: 800, height: 600});
@@ -72,21 +87,37 @@ test('the page read as a screen reader reads it, through one game to its end', a
   const well = one(nodes, 'image', 'well');
   assert.equal(well.name, 'ウェル');
   assert.match(well.description, /^[^\n]*[\u3040-\u30ff\u4e00-\u9fff][^\n]*$/);
-  const score = one(nodes, 'status', 'score');
-  assert.deepEqual([score.text, score.properties.live], ['SCORE : 0', 'polite']);
+  assert.equal(nodes.filter((n) => n.role === 'status').length, 0,
+               'no status: a score is said once, as the game tells it');
+  assert.ok(nodes.some((n) => n.role === 'StaticText' && n.name === 'SCORE : 0'), 'the score');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'client');
   assert.equal(nodes.filter((n) => n.role === 'alertdialog').length, 0, 'no dialog yet');
 
-  // The keys reach the game from the focused area, and the regions follow.
+  // The keys reach the game from the focused area, and what the game tells
+  // describes it.
   await until(page, () => Module.page.counts.ticks >= 1, 'a tick');
   await page.keyboard.press('Space');
   const dropped = await page.evaluate(() => Label2.textContent);
   assert.notEqual(dropped, 'SCORE : 0');
-  await untiltext(page, 'status', dropped);
+  await untildescribed(page, dropped.replace(/ +/g, ' '));
+  await page.keyboard.press('KeyP');
+  await untildescribed(page, 'ポーズ');
+  await page.keyboard.press('KeyP');
+  await untildescribed(page, '再開');
+  await page.keyboard.press('KeyN');
+  const first = await untildescribed(page, '新規ゲーム、SCORE : 0');
+  // The same words again still change the description, so that they are said.
+  await page.keyboard.press('KeyN');
+  const again = await untildescribed(page, '新規ゲーム、SCORE : 0');
+  assert.notEqual(again, first);
+
+  // With the focus elsewhere on the page, the live region says it.
+  await page.evaluate(() => client.blur());
   await page.keyboard.press('KeyP');
   await untiltext(page, 'generic', 'ポーズ', {live: 'polite'});
+  await page.evaluate(() => client.focus());
   await page.keyboard.press('KeyP');
-  await untiltext(page, 'generic', '再開', {live: 'polite'});
+  await untildescribed(page, '再開');
 
   for (let drop = 0; drop < 60 && !(await page.evaluate(() => Module.page.modal)); ++drop) {
     await page.keyboard.press('Space');
@@ -104,7 +135,8 @@ test('the page read as a screen reader reads it, through one game to its end', a
   await untiltext(page, 'status', 'ゲームは終わりました。ページを再読み込みすると新しいゲームが始まります。' +
                                   'The game has ended. Reload the page to start a new one.');
   nodes = await axtree(page);
-  assert.equal(one(nodes, 'application', 'game area').properties.focused, true,
-               'the focus back on the game area');
+  const area2 = one(nodes, 'application', 'game area');
+  assert.equal(area2.properties.focused, true, 'the focus back on the game area');
+  assert.match(area2.description, /新規ゲーム:N/, 'the key help describes the game area again');
   await page.close();
 });

@@ -1,7 +1,8 @@
 // Opens the page in a windowed Chromium (the X server of DISPLAY, the D-Bus
 // session of the environment) and answers on stdout, one JSON line each, the
 // questions asked on stdin: "state" (what the page's game has had: ticks,
-// keys, the piece's squares, the score, the dialog, the end) and "quit". The
+// keys, the piece's squares, the score, what the game told a screen reader,
+// the dialog, the end) and "quit". The
 // first line says it is ready, with the window's title. For tests whose keys
 // come from the X server (a screen reader sees only those).
 import {createInterface} from 'node:readline';
@@ -33,7 +34,8 @@ function state() {
       }
     }
     return {ticks: Module.page.counts.ticks, keys: Module.page.counts.keys, cells,
-            score: document.getElementById('Label2').textContent, modal: Module.page.modal,
+            score: document.getElementById('Label2').textContent,
+            announced: Module.page.counts.announced, modal: Module.page.modal,
             ended: Module.page.ended, focus: document.activeElement?.id ?? ''};
   });
 }
