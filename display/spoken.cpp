@@ -20,10 +20,7 @@ std::string squeezed(std::string_view text) {
 }  // namespace
 
 Spoken::Spoken(Host& host, Listener& listener)
-    : host_(host),
-      listener_(listener),
-      score_(squeezed(layout::Label2designtext)),
-      said_(score_) {}
+    : host_(host), listener_(listener), score_(squeezed(layout::Label2designtext)), said_(score_) {}
 
 void Spoken::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
   host_.fillrect(x1, y1, x2, y2, colour);

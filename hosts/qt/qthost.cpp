@@ -130,9 +130,7 @@ void QtHost::messagebox(const std::string& text) {
 
 bool QtHost::listening() const { return QAccessible::isActive(); }
 
-void QtHost::announce(const std::string& text) {
-  window_.announce(QString::fromStdString(text));
-}
+void QtHost::announce(const std::string& text) { window_.announce(QString::fromStdString(text)); }
 
 void QtHost::endprogram() {
   std::fflush(nullptr);
