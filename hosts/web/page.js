@@ -1,10 +1,11 @@
 // The page's side of the web host, run before the game's code starts
 // (Emscripten's pre-js): the canvases, the labels, Timer1, the keys, the message
 // dialog, the end of the game and the lines the page shows under the window
-// when the game has ended or failed (in Japanese, then in English), and the
-// offline copy of the page. The game calls it as Module.page; the
-// caption, Timer1's period and the labels' colours, fonts and texts come from
-// the game's layout through setup() and style().
+// when the game has ended or failed (in Japanese, then in English), the
+// on-screen keys and the window fitted to the screen where the page is used by
+// touch, and the offline copy of the page. The game calls it as Module.page;
+// the caption, Timer1's period, the window's size and the labels' colours,
+// fonts and texts come from the game's layout through setup() and style().
 Module.page = (() => {
   const byid = (id) => document.getElementById(id);
   const frame = byid('window');
@@ -15,11 +16,16 @@ Module.page = (() => {
   const labels = [byid('Label2'), byid('Label6')];
   const status = byid('status');
   const spoken = byid('spoken');
-  // Timer1's period in milliseconds, from the layout.
+  const pad = byid('pad');
+  // Timer1's period in milliseconds, the client's size and a square's side in
+  // logical pixels, from the layout.
   let period = 0;
+  const logical = {width: 0, height: 0, cell: 0};
   // The keys whose default action would scroll the page.
   const scrolling = new Set([32, 37, 38, 39, 40]);
 
+  // Device pixels a logical pixel: the device-pixel ratio on a desktop; where
+  // the page is used by touch, the window's fitted scale (see fit()).
   let ratio = 1;
   let width = 0;
   let height = 0;
@@ -97,22 +103,138 @@ Module.page = (() => {
     return 1 / devicePixelRatio;
   }
 
+  // Where the page is used by touch: the on-screen keys show and the window is
+  // fitted to the screen. So from the start where the main pointer is coarse
+  // (a phone, a tablet), and from the first touch or pen elsewhere.
+  let touch = matchMedia('(pointer: coarse)').matches;
+  if (touch) document.documentElement.classList.add('touch');
+  // How the window and the keys share the screen: 'below' (the keys under the
+  // window) or 'beside' (half of them on each side), as fit() chose.
+  let arrangement = 'below';
+  // Round the window and the keys, between them, and the least room the keys
+  // need: their height below the window, their width on each side; CSS pixels.
+  const margin = 8;
+  const gap = 8;
+  const padheight = 200;
+  const padside = 140;
+
+  // The part of the page on screen (the visual viewport), in CSS pixels.
+  function viewport() {
+    const view = window.visualViewport;
+    return view ? {left: view.offsetLeft, top: view.offsetTop, width: view.width, height: view.height}
+                : {left: 0, top: 0, width: innerWidth, height: innerHeight};
+  }
+
+  // The title bar's height and the window's size in CSS pixels at `scale`
+  // device pixels a logical pixel: the client's device pixels, the bar's
+  // 24 logical pixels in whole layout units.
+  function framesize(scale) {
+    const dpr = devicePixelRatio || 1;
+    const unit = layoutunit();
+    const bar = Math.max(unit, Math.round((24 * scale) / dpr / unit) * unit);
+    const whole = (device) => Math.ceil(device / (unit * dpr) - 1e-9) * unit;
+    return {bar, width: whole(logical.width * scale), height: bar + whole(logical.height * scale)};
+  }
+
+  // The largest scale, a whole number of device pixels a square, at which the
+  // window and the keys fit the screen, with the keys below the window or
+  // beside it, whichever gives the larger window (below on a tie where the
+  // screen is upright).
+  function fit() {
+    const view = viewport();
+    const dpr = devicePixelRatio || 1;
+    const room = {width: view.width - 2 * margin, height: view.height - 2 * margin};
+    const fits = {
+      below: (f) => f.width <= room.width && f.height + gap + padheight <= room.height,
+      beside: (f) => f.width + 2 * (padside + gap) <= room.width && f.height <= room.height &&
+                     padheight <= room.height,
+    };
+    const largest = Math.ceil((room.width * dpr * logical.cell) / logical.width);
+    let best = {scale: 0, arrangement: view.height >= view.width ? 'below' : 'beside'};
+    for (const way of view.height >= view.width ? ['below', 'beside'] : ['beside', 'below']) {
+      for (let square = largest; square >= 1; --square) {
+        const scale = square / logical.cell;
+        if (scale <= best.scale) break;
+        if (fits[way](framesize(scale))) {
+          best = {scale, arrangement: way};
+          break;
+        }
+      }
+    }
+    // A screen too small for both: the window across it, the keys as they fall.
+    if (!best.scale) {
+      best.scale = Math.max(1, Math.floor((room.width * dpr * logical.cell) / logical.width)) /
+                   logical.cell;
+    }
+    return best;
+  }
+
+  // The scale the page wants now, and where the keys go.
+  function wanted() {
+    return touch ? fit() : {scale: devicePixelRatio || 1, arrangement};
+  }
+
+  // Takes the scale wanted now, for the host's grid.
+  function adopt() {
+    const now = wanted();
+    arrangement = now.arrangement;
+    ratio = now.scale;
+    return ratio;
+  }
+
   // The window centred, the title bar and the client on whole device pixels;
-  // the line under it.
+  // the line under it. Used by touch, the keys below the window (the window
+  // centred above them) or on both sides of it.
   function position() {
+    const dpr = devicePixelRatio || 1;
     const unit = layoutunit();
     const snap = (css) => Math.max(0, Math.round(css / unit) * unit);
-    const barheight = Math.max(unit, snap(24));
-    const framewidth = width / ratio;
-    const frameheight = barheight + height / ratio;
-    const left = snap((innerWidth - framewidth) / 2);
-    const top = snap((innerHeight - frameheight) / 2);
+    const {bar: barheight} = framesize(ratio);
+    const framewidth = width / dpr;
+    const frameheight = barheight + height / dpr;
     titlebar.style.height = barheight + 'px';
+    frame.style.setProperty('--zoom', String(ratio / dpr));
+    let left, top;
+    if (!touch) {
+      left = snap((innerWidth - framewidth) / 2);
+      top = snap((innerHeight - frameheight) / 2);
+      status.style.left = '0';
+      status.style.right = '0';
+      status.style.top = top + frameheight + 12 + 'px';
+      frame.style.left = left + 'px';
+      frame.style.top = top + 'px';
+      return;
+    }
+    const view = viewport();
+    const style = pad.style;
+    left = snap(view.left + (view.width - framewidth) / 2);
+    if (arrangement === 'below') {
+      const keys = Math.min(320, view.height - 2 * margin - gap - frameheight);
+      const across = Math.min(560, view.width - 2 * margin);
+      top = snap(view.top + (view.height - margin - keys - gap - frameheight) / 2);
+      style.left = view.left + (view.width - across) / 2 + 'px';
+      style.top = view.top + view.height - margin - keys + 'px';
+      style.width = across + 'px';
+      style.height = keys + 'px';
+      style.gridTemplateColumns = '';
+    } else {
+      top = snap(view.top + (view.height - frameheight) / 2);
+      const side = (view.width - 2 * margin - framewidth - 2 * gap) / 2;
+      style.left = view.left + margin + 'px';
+      style.top = view.top + margin + 'px';
+      style.width = view.width - 2 * margin + 'px';
+      style.height = view.height - 2 * margin + 'px';
+      style.gridTemplateColumns = `${(side - 8) / 2}px ${(side - 8) / 2}px ${framewidth}px ${side}px`;
+    }
+    pad.className = arrangement;
+    pad.hidden = false;
     frame.style.left = left + 'px';
     frame.style.top = top + 'px';
-    status.style.left = '0';
-    status.style.right = '0';
-    status.style.top = top + frameheight + 12 + 'px';
+    // Over the client, where nothing else is free on a small screen.
+    status.style.left = left + 'px';
+    status.style.right = 'auto';
+    status.style.width = framewidth + 'px';
+    status.style.top = top + barheight + 0.4 * (frameheight - barheight) + 'px';
   }
 
   function size(devicewidth, deviceheight) {
@@ -124,15 +246,21 @@ Module.page = (() => {
       kept.height = old[2];
       kept.getContext('2d').drawImage(canvases[0], 0, 0);
     }
-    width = devicewidth;
-    height = deviceheight;
+    const dpr = devicePixelRatio || 1;
+    // Fitted to a screen, the canvases are whole layout units, on which CSS
+    // lengths are exact: at 3 device pixels a CSS pixel 1118 pixels would be
+    // 372.656 CSS pixels, and shown resampled, a row off. The client is black
+    // in the pixel or two added.
+    const unit = touch ? layoutunit() * dpr : 1;
+    width = Math.ceil(devicewidth / unit - 1e-9) * unit;
+    height = Math.ceil(deviceheight / unit - 1e-9) * unit;
     for (const canvas of canvases) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
       }
-      canvas.style.width = width / ratio + 'px';
-      canvas.style.height = height / ratio + 'px';
+      canvas.style.width = width / dpr + 'px';
+      canvas.style.height = height / dpr + 'px';
     }
     colours[0] = colours[1] = '';
     contexts[0].fillStyle = '#000';
@@ -142,9 +270,9 @@ Module.page = (() => {
       contexts[0].drawImage(kept, 0, 0, width, height);
     }
     contexts[1].clearRect(0, 0, width, height);
-    client.style.width = width / ratio + 'px';
-    client.style.height = height / ratio + 'px';
-    frame.style.width = width / ratio + 'px';
+    client.style.width = width / dpr + 'px';
+    client.style.height = height / dpr + 'px';
+    frame.style.width = width / dpr + 'px';
     frame.hidden = false;
     position();
   }
@@ -186,18 +314,23 @@ Module.page = (() => {
     contexts[0].fillRect(0, 0, width, height);
   }
 
+  // A label's place in device pixels.
   function place(label, x, y, w, h) {
     const style = labels[label].style;
-    style.left = x + 'px';
-    style.top = y + 'px';
-    style.width = w + 'px';
-    style.height = h + 'px';
+    const dpr = devicePixelRatio || 1;
+    style.left = x / dpr + 'px';
+    style.top = y / dpr + 'px';
+    style.width = w / dpr + 'px';
+    style.height = h / dpr + 'px';
   }
 
-  function setup(caption, milliseconds) {
+  function setup(caption, milliseconds, clientwidth, clientheight, cell) {
     document.title = caption;
     byid('caption').textContent = caption;
     period = milliseconds;
+    logical.width = clientwidth;
+    logical.height = clientheight;
+    logical.cell = cell;
   }
 
   // The gothic shipped with the page stands in for the layout's font, then the
@@ -206,7 +339,8 @@ Module.page = (() => {
     const css = labels[label].style;
     css.color = `rgb(${red},${green},${blue})`;
     css.fontFamily = `"Morvane Gothic", "${family}", "MS PGothic", "IPAPGothic", sans-serif`;
-    css.fontSize = pixels + 'px';
+    // At the window's scale where it is fitted to a screen.
+    css.fontSize = `calc(${pixels}px * var(--zoom))`;
   }
 
   // The names a screen reader gives the game area and the well.
@@ -295,23 +429,100 @@ Module.page = (() => {
     return code;
   }
 
-  function keydown(event) {
-    if (modal || ended) return;
-    const code = keycode(event);
-    if (scrolling.has(code)) event.preventDefault();
-    if (!code) return;
-    const shift = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
+  // A key press, from the keyboard or an on-screen key: the one entry of both.
+  function press(code, shift, pressed) {
+    if (modal || ended || !code) return;
     counts.keys += 1;
-    const pressed = event.timeStamp;
     call(game.keydown, code, shift);
     if (counts.keyframes.length < 1000) {
       requestAnimationFrame((shown) => counts.keyframes.push({pressed, shown}));
     }
   }
 
-  // A zoom or another screen: the canvases follow the new device-pixel ratio.
+  function keydown(event) {
+    if (modal || ended) return;
+    const code = keycode(event);
+    if (scrolling.has(code)) event.preventDefault();
+    const shift = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
+    press(code, shift, event.timeStamp);
+  }
+
+  // A held key's repeat: the first after half a second, then about thirty a
+  // second, as Windows repeats a key by default.
+  const repeatdelay = 500;
+  const repeatperiod = 33;
+
+  // The on-screen keys: each acts as its key (data-key) when a finger, the
+  // mouse or a pen presses it; 左, 右 and 下 repeat while held. A tap brings a
+  // click after its pointerdown: that click has acted already. A click of its
+  // own (Enter or Space on the key, a screen reader's press) acts once.
+  function wirepad() {
+    for (const button of pad.querySelectorAll('button')) {
+      const code = Number(button.dataset.key);
+      const repeats = button.hasAttribute('data-repeat');
+      let held = 0;
+      let pointed = false;
+      let forget = 0;
+      const release = () => {
+        clearTimeout(held);
+        button.classList.remove('held');
+        // A click that follows comes at once; none follows a pointer cancelled.
+        clearTimeout(forget);
+        forget = setTimeout(() => { pointed = false; }, 1000);
+      };
+      button.addEventListener('pointerdown', (event) => {
+        if (event.button !== 0) return;
+        usetouch(event);
+        event.preventDefault();
+        clearTimeout(held);
+        clearTimeout(forget);
+        pointed = true;
+        button.classList.add('held');
+        press(code, 0, event.timeStamp);
+        if (!repeats) return;
+        const again = (delay) => {
+          held = setTimeout(() => {
+            if (modal || ended) return;
+            press(code, 0, performance.now());
+            again(repeatperiod);
+          }, delay);
+        };
+        again(repeatdelay);
+      });
+      button.addEventListener('pointerup', release);
+      button.addEventListener('pointercancel', release);
+      button.addEventListener('pointerleave', () => clearTimeout(held));
+      // The focus stays in the game area.
+      button.addEventListener('mousedown', (event) => event.preventDefault());
+      button.addEventListener('click', (event) => {
+        if (pointed) {
+          pointed = false;
+          return;
+        }
+        press(code, 0, event.timeStamp);
+      });
+    }
+  }
+
+  // The first touch (or pen) where the page began without one.
+  function usetouch(event) {
+    if (touch || (event && event.pointerType === 'mouse')) return;
+    touch = true;
+    document.documentElement.classList.add('touch');
+    followratio();
+  }
+
+  // A zoom, another screen, a rotation, the browser's toolbars: the canvases
+  // follow the new scale, or the window its new place.
   function followratio() {
-    if (devicePixelRatio !== ratio) call(game.ratiochanged);
+    if (!game) return;
+    const now = wanted();
+    if (now.scale !== ratio) {
+      call(game.ratiochanged);
+    } else {
+      arrangement = now.arrangement;
+      position();
+    }
   }
 
   function watchratio() {
@@ -330,7 +541,7 @@ Module.page = (() => {
     return new Promise((resolve) => {
       dialog.addEventListener('close', () => {
         modal = false;
-        client.focus();
+        client.focus({preventScroll: true});
         resolve();
       }, {once: true});
       dialog.showModal();
@@ -358,9 +569,15 @@ Module.page = (() => {
     game = {tick: Module._morvane_tick, keydown: Module._morvane_keydown,
             resized: Module._morvane_resized, ratiochanged: Module._morvane_ratiochanged};
     addEventListener('keydown', keydown);
-    addEventListener('resize', () => {
-      position();
-      followratio();
+    addEventListener('resize', followratio);
+    if (window.visualViewport) {
+      visualViewport.addEventListener('resize', followratio);
+      visualViewport.addEventListener('scroll', followratio);
+    }
+    wirepad();
+    addEventListener('pointerdown', usetouch, {capture: true, passive: true});
+    matchMedia('(pointer: coarse)').addEventListener('change', (event) => {
+      if (event.matches) usetouch();
     });
     document.addEventListener('visibilitychange', () => {
       // Shown again: as a restored window is.
@@ -369,7 +586,7 @@ Module.page = (() => {
     watchratio();
     // The keys go to the game area, where a screen reader leaves them to the
     // game (an application's focus mode).
-    client.focus();
+    client.focus({preventScroll: true});
     settimer(true);
     requestAnimationFrame((shown) => {
       counts.firstframe = shown;
@@ -393,7 +610,7 @@ Module.page = (() => {
                                      'Could not load the font gothic.woff2: ' + describe(error), 'error'));
 
   return {
-    ratio: () => (ratio = devicePixelRatio || 1),
+    ratio: adopt,
     setup, style, size, fill, wipe, place, settext, names, announce, messagebox, end, start, fail,
     say,
     timerenabled: () => timer.on,

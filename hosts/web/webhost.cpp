@@ -6,12 +6,13 @@
 
 #include "display/layout.h"
 #include "display/twips.h"
+#include "rules/start.h"
 
 // The page's side, in page.js: Module.page. The bodies are JavaScript, which
 // the C++ formatter would break.
 // clang-format off
-EM_JS(void, page_setup, (const char* caption, int period),
-      { Module.page.setup(UTF8ToString(caption), period); });
+EM_JS(void, page_setup, (const char* caption, int period, int width, int height, int cell),
+      { Module.page.setup(UTF8ToString(caption), period, width, height, cell); });
 EM_JS(void, page_style, (int label, int red, int green, int blue, const char* family, int pixels),
       { Module.page.style(label, red, green, blue, UTF8ToString(family), pixels); });
 EM_JS(double, page_ratio, (), { return Module.page.ratio(); });
@@ -19,7 +20,7 @@ EM_JS(void, page_size, (int width, int height), { Module.page.size(width, height
 EM_JS(void, page_fill, (int layer, int x, int y, int width, int height, int red, int green, int blue),
       { Module.page.fill(layer, x, y, width, height, red, green, blue); });
 EM_JS(void, page_wipe, (), { Module.page.wipe(); });
-EM_JS(void, page_place, (int label, double x, double y, double width, double height),
+EM_JS(void, page_place, (int label, int x, int y, int width, int height),
       { Module.page.place(label, x, y, width, height); });
 EM_JS(void, page_settext, (int label, const char* text),
       { Module.page.settext(label, UTF8ToString(text)); });
@@ -53,18 +54,18 @@ void stylelabel(Label label, Colour colour, int points) {
              std::string(layout::Label2font).c_str(), pointpixels(points));
 }
 
-// Places a label at its box of device pixels, in CSS pixels.
+// Places a label at its box of device pixels.
 void placelabel(Label label, const Surface& surface) {
   const Pixelbox d = surface.label(label);
-  const double ratio = surface.grid().ratio;
-  page_place(static_cast<int>(label), d.left / ratio, d.top / ratio, (d.right + 1 - d.left) / ratio,
-             (d.bottom + 1 - d.top) / ratio);
+  page_place(static_cast<int>(label), d.left, d.top, d.right + 1 - d.left, d.bottom + 1 - d.top);
 }
 
 }  // namespace
 
 WebHost::WebHost() {
-  page_setup(std::string(layout::caption).c_str(), layout::Timer1interval);
+  // The page fits the window to a screen at whole device pixels a square.
+  page_setup(std::string(layout::caption).c_str(), layout::Timer1interval,
+             topixels(layout::clientwidth), topixels(layout::clientheight), topixels(startcell));
   stylelabel(Label::Label2, layout::Label2text, layout::Label2points);
   stylelabel(Label::Label6, layout::Label6text, layout::Label6points);
   setcaption(Label::Label2, std::string(layout::Label2designtext));

@@ -128,6 +128,9 @@ describe('the window', () => {
     assert.deepEqual([box.width, box.height], [573, 422]);
     assert.ok(Math.abs(box.frame.x + box.frame.width / 2 - 400) <= 1, `centred across: ${box.frame.x}`);
     assert.ok(Math.abs(box.frame.y + box.frame.height / 2 - 300) <= 1, `centred down: ${box.frame.y}`);
+    // Where it has always been on a desktop, without on-screen keys.
+    assert.deepEqual([box.frame.x, box.frame.y, box.frame.width, box.frame.height], [114, 77, 573, 446]);
+    assert.equal(await page.evaluate(() => pad.hidden), true);
     const shot = await screenpixels(page, {x: box.x, y: box.y, width: 573, height: 422});
     const pixel = (x, y) => shot.data.slice(4 * (y * shot.width + x), 4 * (y * shot.width + x) + 3);
     // Black client area; the well's white frame at 165..368 × -1..402; the
@@ -421,6 +424,269 @@ describe('the zoom', () => {
     assert.ok(squares >= 12, `${squares} squares drawn`);
     assert.deepEqual({blended, ragged, seam}, {blended: 0, ragged: 0, seam: 0});
     await page.close();
+  });
+});
+
+// What the screen shows of a CSS rectangle, taken as a picture and read in the
+// page (a phone's picture is millions of values): `read` gets the picture's
+// pixel(x, y) as "r,g,b", its size and `args`.
+async function onscreen(page, clip, read, ...args) {
+  const png = await page.screenshot({encoding: 'base64', clip, captureBeyondViewport: false});
+  return page.evaluate(async (png, source, args) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + png;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d', {willReadFrequently: true});
+    context.drawImage(image, 0, 0);
+    const data = context.getImageData(0, 0, image.width, image.height).data;
+    const pixel = (x, y) => {
+      const i = 4 * (y * image.width + x);
+      return `${data[i]},${data[i + 1]},${data[i + 2]}`;
+    };
+    // eslint-disable-next-line no-new-func
+    return new Function(`return (${source})`)()(pixel, image.width, image.height, ...args);
+  }, png, read.toString(), args);
+}
+
+// The window as a player sees it: its frame and client in CSS pixels, the
+// page's scale (device pixels a logical pixel) and device-pixel ratio.
+function geometry(page) {
+  return page.evaluate(() => ({
+    frame: document.getElementById('window').getBoundingClientRect().toJSON(),
+    client: client.getBoundingClientRect().toJSON(), ratio: Module.page.ratio(),
+    dpr: devicePixelRatio, ticks: Module.page.counts.ticks, score: Label2.textContent,
+  }));
+}
+
+// The well's cells on screen that are not black, read at each cell's centre,
+// with the ticks delivered and the score; read again where a tick came while
+// the picture was taken. Only the well is taken, at whole CSS pixels.
+async function screenwell(page) {
+  for (;;) {
+    const g = await geometry(page);
+    const x = Math.floor(g.client.x + (160 * g.ratio) / g.dpr);
+    const clip = {x, y: g.client.y, width: Math.ceil((215 * g.ratio) / g.dpr),
+                  height: Math.ceil((405 * g.ratio) / g.dpr)};
+    const cells = await onscreen(page, clip, (pixel, w, h, ratio, left) => {
+      const at = (logical) => Math.floor(logical * ratio + 0.5);
+      const found = [];
+      for (let row = 0; row < 20; ++row) {
+        for (let column = 0; column < 10; ++column) {
+          const centre = pixel(at(167 + 20 * column + 10) - left, at(20 * row + 10));
+          if (centre !== '0,0,0') found.push({column, row});
+        }
+      }
+      return found;
+    }, g.ratio, Math.round((x - g.client.x) * g.dpr));
+    const now = await geometry(page);
+    if (now.ticks === g.ticks) return {cells, ticks: g.ticks, score: g.score};
+  }
+}
+
+const shifted = (cells, dx, dy) => place(cells.map((c) => ({column: c.column + dx, row: c.row + dy})));
+
+// On screen, outside the frame of the well: the pixels of the well that are
+// neither black, white nor a square's centre colour; the pixels inside a
+// square's outline that are not its colour; those of the client's top row and
+// the title bar's bottom row that are a blend of the two; the squares counted.
+async function crisp(page) {
+  const g = await geometry(page);
+  const clip = {x: g.frame.x, y: g.frame.y, width: Math.floor(g.frame.width),
+                height: Math.floor(g.frame.height)};
+  const bar = await page.evaluate(() => getComputedStyle(titlebar).backgroundColor.match(/\d+/g).join());
+  return onscreen(page, clip, (pixel, w, h, ratio, top, bar) => {
+    const at = (logical) => Math.floor(logical * ratio + 0.5);
+    const colour = (x, y) => pixel(x, top + y);
+    const colours = new Set(['0,0,0', '255,255,255']);
+    let squares = 0;
+    for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
+      const centre = colour(at(167 + 20 * column + 10), at(20 * row + 10));
+      if (centre !== '0,0,0') ++squares;
+      colours.add(centre);
+    }
+    let blended = 0;
+    for (let y = 0; y < at(400); ++y) {
+      for (let x = at(167); x < at(367); ++x) if (!colours.has(colour(x, y))) ++blended;
+    }
+    const line = Math.max(1, Math.floor(ratio + 1e-9));
+    let ragged = 0;
+    for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
+      const x0 = 167 + 20 * column, y0 = 20 * row;
+      const centre = colour(at(x0 + 10), at(y0 + 10));
+      if (centre === '0,0,0') continue;
+      for (let y = at(y0) + line; y < at(y0 + 20); ++y) {
+        for (let x = at(x0) + line; x < at(x0 + 20); ++x) if (colour(x, y) !== centre) ++ragged;
+      }
+    }
+    let seam = 0;
+    for (let x = 0; x < Math.floor(573 * ratio); ++x) {
+      if (!colours.has(colour(x, 0))) ++seam;
+      if (colour(x, -1) !== bar) ++seam;
+    }
+    return {blended, ragged, seam, squares};
+  }, g.ratio, Math.round((g.client.y - g.frame.y) * g.dpr), bar);
+}
+
+// Phones and a tablet in Chromium's device emulation, with touch: the device
+// pixels a square that fit them.
+const devices = [
+  ['a phone upright', {width: 390, height: 844, deviceScaleFactor: 3}, 39],
+  ['a phone on its side', {width: 844, height: 390, deviceScaleFactor: 3}, 50],
+  ['a tablet', {width: 820, height: 1180, deviceScaleFactor: 2}, 56],
+];
+const keynames = ['左', '右', '回転', '下', '下まで落とす', 'ポーズ', '新規ゲーム'];
+
+// A tap on the on-screen key named `name`, from Chromium's touch input.
+async function tap(page, name) {
+  const box = await page.evaluate((name) => [...document.querySelectorAll('#pad button')]
+    .find((b) => b.textContent === name).getBoundingClientRect().toJSON(), name);
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// The well on screen before and after a tap just after a tick, and the ticks
+// that came between the two pictures (each a row of fall).
+async function tapped(page, name) {
+  const t = await page.evaluate(() => Module.page.counts.ticks);
+  await until(page, (t) => Module.page.counts.ticks > t, 'a tick', 10, t);
+  const before = await screenwell(page);
+  await tap(page, name);
+  const after = await screenwell(page);
+  return [before, after, after.ticks - before.ticks];
+}
+
+// A new game from the on-screen key, its piece whole in the well.
+async function fresh(page) {
+  const t = await page.evaluate(() => Module.page.counts.ticks);
+  await tap(page, '新規ゲーム');
+  await until(page, (t) => Module.page.counts.ticks >= t + 4, 'the new piece in the well', 10, t);
+}
+
+describe('touch', () => {
+  for (const [device, viewport, square] of devices) {
+    test(`on ${device} the window and the keys fit, crisp, and each key acts as its key`, async () => {
+      const page = await browser.newPage();
+      await page.setViewport({...viewport, isMobile: true, hasTouch: true});
+      await page.goto(server.url);
+      await until(page, () => Module.page.counts.ticks >= 4, 'the piece in the well');
+      const g = await geometry(page);
+      assert.equal(g.ratio * 20, square, 'device pixels a square');
+      const layout = await page.evaluate(() => ({
+        scroll: [scrollX, scrollY, document.scrollingElement.scrollWidth,
+                 document.scrollingElement.scrollHeight],
+        keys: [...document.querySelectorAll('#pad button')].map((b) => [b.textContent,
+                                                                         b.getBoundingClientRect().toJSON()]),
+        help: parseFloat(getComputedStyle(Label6).fontSize),
+      }));
+      assert.deepEqual(layout.scroll, [0, 0, viewport.width, viewport.height], 'nothing scrolled');
+      const inside = (r) => r.x >= 0 && r.y >= 0 && r.x + r.width <= viewport.width &&
+                            r.y + r.height <= viewport.height;
+      assert.ok(inside(g.frame), `the window on screen: ${JSON.stringify(g.frame)}`);
+      for (const [name, r] of layout.keys) {
+        assert.ok(inside(r) && r.width >= 44 && r.height >= 44, `${name} on screen, large: ${JSON.stringify(r)}`);
+        const apart = r.x >= g.frame.right || r.x + r.width <= g.frame.x || r.y >= g.frame.bottom ||
+                      r.y + r.height <= g.frame.y;
+        assert.ok(apart, `${name} off the window`);
+      }
+      // The keys as a screen reader names them.
+      const cdp = await page.createCDPSession();
+      const {nodes} = await cdp.send('Accessibility.getFullAXTree');
+      await cdp.detach();
+      const buttons = nodes.filter((n) => !n.ignored && n.role?.value === 'button').map((n) => n.name.value);
+      assert.deepEqual(buttons.sort(), [...keynames].sort());
+      if (viewport.width > viewport.height) assert.ok(layout.help >= 10, `the help at ${layout.help} px`);
+
+      // One tap, one move: the click that follows a tap does not act again.
+      for (const [name, dx] of [['左', -1], ['右', 1]]) {
+        const [before, now, fell] = await tapped(page, name);
+        assert.deepEqual(place(now.cells), shifted(before.cells, dx, fell), name);
+      }
+      for (let tries = 0; ; ++tries) {
+        const [before, now, fell] = await tapped(page, '回転');
+        const square = new Set(columns(before.cells)).size === 2 && new Set(rows(before.cells)).size === 2;
+        if (!square) {
+          assert.notDeepEqual(place(now.cells), shifted(before.cells, 0, fell), '回転 turns the piece');
+          break;
+        }
+        // The square does not turn: another game, another piece.
+        assert.ok(tries < 8, 'eight squares in a row');
+        await fresh(page);
+      }
+      {
+        const [before, now, fell] = await tapped(page, '下');
+        assert.deepEqual(place(now.cells), shifted(before.cells, 0, 1 + fell), '下');
+      }
+      for (let tries = 0; ; ++tries) {
+        // On an empty well; the landing read where no tick came between.
+        await fresh(page);
+        const [before, now, fell] = await tapped(page, '下まで落とす');
+        if (fell) {
+          assert.ok(tries < 5, 'a tick between the pictures five times');
+          continue;
+        }
+        const landed = now.cells.filter((c) => !place(before.cells).some(([x, y]) => x === c.column && y === c.row));
+        assert.equal(Math.max(...rows(now.cells)), 19, `下まで落とす: to the floor ${JSON.stringify(now.cells)}`);
+        const fallen = 19 - Math.max(...rows(before.cells));
+        assert.equal(landed.length, 4);
+        await until(page, (text) => Label2.textContent === text, 'the score', 10,
+                    `SCORE :  ${halfeven(fallen / 8)}`);
+        break;
+      }
+      {
+        // Held, 左 repeats: the piece goes to the wall.
+        const box = await page.evaluate(() => [...document.querySelectorAll('#pad button')]
+          .find((b) => b.textContent === '左').getBoundingClientRect().toJSON());
+        const t = await page.evaluate(() => Module.page.counts.keys);
+        const touch = await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
+        await until(page, (t) => Module.page.counts.keys >= t + 8, 'eight presses of a held 左', 10, t);
+        await touch.end();
+        const held = await screenwell(page);
+        assert.equal(Math.min(...columns(held.cells.filter((c) => c.row < 10))), 0, JSON.stringify(held.cells));
+      }
+      {
+        // ポーズ holds the piece for a second; ポーズ again lets it fall.
+        await tap(page, 'ポーズ');
+        await until(page, () => !Module.page.timerenabled(), 'the pause');
+        const frozen = await screenwell(page);
+        const paused = await page.evaluate(() => performance.now());
+        await until(page, (paused) => performance.now() > paused + 1000, 'a second', 10, paused);
+        const still = await screenwell(page);
+        assert.deepEqual(place(still.cells), place(frozen.cells), 'held by ポーズ');
+        assert.equal(still.ticks, frozen.ticks);
+        const {blended, ragged, seam, squares} = await crisp(page);
+        assert.ok(squares >= 8, `${squares} squares`);
+        assert.deepEqual({blended, ragged, seam}, {blended: 0, ragged: 0, seam: 0});
+        await tap(page, 'ポーズ');
+        await until(page, (t) => Module.page.counts.ticks > t, 'a tick after ポーズ', 10, still.ticks);
+      }
+      {
+        await tap(page, '新規ゲーム');
+        await until(page, () => Label2.textContent === 'SCORE :  0', 'SCORE :  0');
+        const fresh = await screenwell(page);
+        assert.ok(fresh.cells.length <= 4 && fresh.cells.every((c) => c.row < 4), JSON.stringify(fresh.cells));
+      }
+      await page.close();
+    });
+  }
+
+  test('a rotation refits the window; the first touch on a desktop brings the keys', async () => {
+    const page = await browser.newPage();
+    await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    await page.goto(server.url);
+    await until(page, () => Module.page.counts.firstframe > 0, 'the first picture');
+    await page.setViewport({width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    await until(page, () => Module.page.ratio() === 2.5 && pad.className === 'beside', 'the window refitted');
+    await page.close();
+
+    const desk = await open();
+    assert.equal(await desk.evaluate(() => pad.hidden), true, 'no keys on a desktop');
+    const session = await desk.createCDPSession();
+    await session.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 1});
+    await desk.touchscreen.tap(10, 10);
+    await until(desk, () => !pad.hidden && document.documentElement.classList.contains('touch'), 'the keys');
+    await desk.close();
   });
 });
 
