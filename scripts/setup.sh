@@ -28,10 +28,10 @@ test_packages+=(clang libclang-rt-14-dev valgrind)
 test_packages+=(dbus dbus-x11 at-spi2-core python3-pyatspi orca)
 # The web page: Emscripten, the gothic's subset (woff2 needs brotli) and
 # fontconfig, which finds the gothic, Python's http.server; its tests: Chromium,
-# and Node with npm for puppeteer-core.
+# Firefox ESR, and Node with npm for puppeteer-core.
 web_packages=(cmake ninja-build emscripten fonttools python3-brotli fonts-ipafont-gothic fontconfig
               python3)
-web_test_packages=(chromium)
+web_test_packages=(chromium firefox-esr)
 # Node from elsewhere (NodeSource's brings its own npm, which Debian's npm
 # conflicts with) is used as it is.
 command -v npm >/dev/null 2>&1 || web_test_packages+=(nodejs npm)

@@ -83,8 +83,6 @@ Module.page = (() => {
     try {
       exported(...args);
     } catch (error) {
-      // The game's end unwinds through here.
-      if (error && error.name === 'ExitStatus') return;
       failed(error);
     }
   }
@@ -595,14 +593,7 @@ Module.page = (() => {
   }
 
   addEventListener('error', (event) => failed(event.message));
-  addEventListener('unhandledrejection', (event) => {
-    const reason = event.reason;
-    if (reason && reason.name === 'ExitStatus') {
-      event.preventDefault();
-      return;
-    }
-    failed(reason);
-  });
+  addEventListener('unhandledrejection', (event) => failed(event.reason));
 
   const gothic = new FontFace('Morvane Gothic', 'url(gothic.woff2)');
   document.fonts.add(gothic);

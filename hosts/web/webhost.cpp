@@ -2,6 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "display/layout.h"
@@ -33,6 +34,9 @@ EM_JS(void, page_settimer, (int enabled), { Module.page.settimer(enabled !== 0);
 EM_ASYNC_JS(void, page_messagebox, (const char* title, const char* text),
             { await Module.page.messagebox(UTF8ToString(title), UTF8ToString(text)); });
 EM_JS(void, page_end, (), { Module.page.end(); });
+// Never resolved: the game's call stack is unwound (Asyncify) and never wound
+// again, and nothing is thrown that a browser would report.
+EM_ASYNC_JS(void, page_halt, (), { await new Promise(() => {}); });
 // clang-format on
 
 namespace morvane {
@@ -114,9 +118,12 @@ void WebHost::messagebox(const std::string& text) {
 
 void WebHost::endprogram() {
   page_end();
-  // Unwinds the game's call stack back to the page and stops the runtime:
-  // nothing of the game runs after it.
-  emscripten_force_exit(0);
+  // Unwinds the game's call stack back to the page for good: nothing of the
+  // game runs after it. (An exit would throw its status through the dialog's
+  // promise, which Firefox reports as an uncaught exception even when the
+  // page prevents it.)
+  page_halt();
+  std::abort();
 }
 
 }  // namespace morvane

@@ -1,5 +1,6 @@
 // What the web tests and the web benchmark share: the page's folder served on
-// the loopback, and Debian's Chromium, headless, driven by puppeteer-core.
+// the loopback, and Debian's Chromium and Firefox ESR, headless, driven by
+// puppeteer-core.
 import {execFileSync} from 'node:child_process';
 import {createReadStream, existsSync, statSync} from 'node:fs';
 import {mkdtempSync, rmSync} from 'node:fs';
@@ -55,6 +56,33 @@ export function chromium() {
     }
   }
   throw new Error('no chromium on PATH (set MORVANE_CHROMIUM)');
+}
+
+// Firefox: the one of the setting MORVANE_FIREFOX, or Debian's firefox-esr (or
+// a firefox) on PATH.
+export function firefox() {
+  if (process.env.MORVANE_FIREFOX) return process.env.MORVANE_FIREFOX;
+  for (const name of ['firefox-esr', 'firefox']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no firefox-esr on PATH (set MORVANE_FIREFOX)');
+}
+
+// Firefox, headless, driven over WebDriver BiDi, in a profile of its own.
+export async function launchfirefox() {
+  const profile = mkdtempSync(join(tmpdir(), 'morvane-firefox-'));
+  const browser = await puppeteer.launch({browser: 'firefox', executablePath: firefox(), headless: true,
+                                          userDataDir: profile, protocolTimeout: 60000});
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, {recursive: true, force: true});
+  };
+  return browser;
 }
 
 // Headless unless `headless` is false (a window in the X server of DISPLAY);

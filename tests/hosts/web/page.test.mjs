@@ -294,8 +294,16 @@ async function gameover(page) {
 }
 
 describe('the end', () => {
-  test('GAME OVER holds the game in its dialog until OK, then the game has ended', async () => {
-    const page = await open();
+  test('GAME OVER holds the game in its dialog until OK, then the game has ended, with no console error', async () => {
+    const page = await browser.newPage();
+    const reported = [];
+    page.on('console', (message) => {
+      if (message.type() === 'error') reported.push(`error: ${message.text()}`);
+    });
+    page.on('pageerror', (error) => reported.push(`page error: ${error.message}`));
+    await page.setViewport({width: 800, height: 600});
+    await page.goto(server.url);
+    await until(page, () => window.Module?.page?.counts.firstframe > 0, 'the first picture');
     await gameover(page);
     const dialog = await page.evaluate(() => ({
       title: messagetitle.textContent, text: messagetext.textContent,
@@ -324,6 +332,7 @@ describe('the end', () => {
     const after = await well(page);
     assert.deepEqual(place(after.cells), place(held.cells), 'the last picture stays');
     assert.equal(after.ticks, held.ticks);
+    assert.deepEqual(reported, []);
     await page.close();
   });
 

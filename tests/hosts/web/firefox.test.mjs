@@ -1,0 +1,89 @@
+// The page in a second engine, Firefox ESR over WebDriver BiDi: it draws, the
+// keys play, GAME OVER holds the game until OK and the game then ends, and
+// nothing is reported on the console from the load to the end.
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+
+import {launchfirefox, serve, until} from './harness.mjs';
+
+let browser;
+let server;
+
+before(async () => {
+  browser = await launchfirefox();
+  server = await serve();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// The well's cells that are not black, read at their centres in the game's
+// canvas, and the colour of the help box's middle from the controls' canvas.
+function picture(page) {
+  return page.evaluate(() => {
+    const read = (canvas) => canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const game = document.getElementById('game');
+    const pixels = read(game);
+    const at = (logical) => Math.floor(logical * Module.page.ratio() + 0.5);
+    const cells = [];
+    for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
+      const i = 4 * (at(20 * row + 10) * game.width + at(167 + 20 * column + 10));
+      if (pixels[i] || pixels[i + 1] || pixels[i + 2]) cells.push([column, row]);
+    }
+    const controls = read(document.getElementById('controls'));
+    const i = 4 * (at(400) * game.width + at(80));
+    return {cells, help: [...controls.slice(i, i + 4)], ticks: Module.page.counts.ticks,
+            score: Label2.textContent, text: Label6.textContent};
+  });
+}
+
+test('Firefox: the page draws, plays, ends at GAME OVER\'s OK, with no console error', async () => {
+  const page = await browser.newPage();
+  const reported = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') reported.push(`error: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => reported.push(`page error: ${error.message}`));
+  await page.setViewport({width: 800, height: 600});
+  await page.goto(server.url);
+  await until(page, () => window.Module?.page?.counts.ticks >= 4, 'four ticks');
+  const first = await picture(page);
+  assert.deepEqual(first.help, [255, 255, 255, 255], 'the white help box');
+  assert.match(first.text, /^移動:カーソルキー\n/);
+  assert.equal(first.cells.length, 4, JSON.stringify(first.cells));
+
+  // A tick, then Left in the same turn of Firefox's loop as the reading.
+  const t = first.ticks;
+  await until(page, (t) => Module.page.counts.ticks > t, 'a tick', 10, t);
+  const before = await picture(page);
+  await page.keyboard.press('ArrowLeft');
+  const moved = await picture(page);
+  if (moved.ticks === before.ticks) {
+    assert.deepEqual(moved.cells.map(([c]) => c).sort(), before.cells.map(([c]) => c - 1).sort());
+  }
+  await page.keyboard.press(' ');
+  await until(page, () => Label2.textContent !== 'SCORE : 0', 'the score after a hard drop');
+  assert.ok((await picture(page)).cells.some(([, row]) => row === 19), 'down to the floor');
+
+  for (let drop = 0; drop < 60 && !(await page.evaluate(() => Module.page.modal)); ++drop) {
+    await until(page, (t) => Module.page.modal || Module.page.counts.ticks > t, 'a tick', 10,
+                await page.evaluate(() => Module.page.counts.ticks));
+    await page.keyboard.press(' ');
+  }
+  await until(page, () => Module.page.modal && message.open, 'GAME OVER');
+  assert.equal(await page.evaluate(() => messagetext.textContent), 'GAME OVER');
+  const held = await page.evaluate(() => Module.page.counts.ticks);
+  const due = await page.evaluate(() => performance.now());
+  await until(page, (due) => performance.now() > due + 600, 'two periods', 10, due);
+  assert.equal(await page.evaluate(() => Module.page.counts.ticks), held, 'the dialog holds the ticks');
+  await page.click('#message button');
+  await until(page, () => Module.page.ended && !message.open, 'the end');
+  await until(page, () => /ゲームは終わりました/.test(document.getElementById('status').textContent), 'the end line');
+  // A moment for anything reported late.
+  const ended = await page.evaluate(() => performance.now());
+  await until(page, (ended) => performance.now() > ended + 500, 'half a second', 10, ended);
+  assert.deepEqual(reported, []);
+  await page.close();
+});
