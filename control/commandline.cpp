@@ -1,37 +1,21 @@
 #include "control/commandline.h"
 
-#include <algorithm>
-#include <array>
-
 #include "control/usagekeys.h"
 
 namespace morvane {
 namespace {
 
-// The options that Qt's application classes and their X11 and Wayland
-// platforms read themselves; Qt takes each with one dash or two.
-constexpr std::array<std::string_view, 16> qtwithvalue = {"platform",
-                                                          "platformpluginpath",
-                                                          "platformtheme",
-                                                          "plugin",
-                                                          "qwindowgeometry",
-                                                          "geometry",
-                                                          "qwindowtitle",
-                                                          "title",
-                                                          "qwindowicon",
-                                                          "icon",
-                                                          "session",
-                                                          "display",
-                                                          "name",
-                                                          "visual",
-                                                          "style",
-                                                          "stylesheet"};
-constexpr std::array<std::string_view, 4> qtflags = {"reverse", "widgetcount", "nograb", "dograb"};
-constexpr std::array<std::string_view, 3> qtwithequals = {
-    "style=", "stylesheet=", "qmljsdebugger="};
+// An argument as an error quotes it: whole up to this many bytes, cut short
+// (at a character's start) beyond, so that the line stays a line.
+constexpr std::size_t quoted = 64;
 
-bool among(auto table, std::string_view name) {
-  return std::find(table.begin(), table.end(), name) != table.end();
+std::string quote(std::string_view argument) {
+  if (argument.size() <= quoted) return "'" + std::string(argument) + "'";
+  std::size_t end = quoted - 3;
+  // Not inside a character of UTF-8: back to the start of the one cut.
+  while (end > 0 && (static_cast<unsigned char>(argument[end]) & 0xC0) == 0x80) --end;
+  return "'" + std::string(argument.substr(0, end)) + "...' (" + std::to_string(argument.size()) +
+         " bytes)";
 }
 
 Commandline wrong(std::string_view what) {
@@ -40,7 +24,8 @@ Commandline wrong(std::string_view what) {
 
 }  // namespace
 
-Commandline readcommandline(const std::vector<std::string_view>& arguments, Program program) {
+Commandline readcommandline(const std::vector<std::string_view>& arguments, Program program,
+                            const Toolkitoptions* toolkit) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (argument == "--help" || argument == "-h") return {Commandline::help, {}};
@@ -48,29 +33,20 @@ Commandline readcommandline(const std::vector<std::string_view>& arguments, Prog
     if (program == Program::windows && argument == "/?") return {Commandline::help, {}};
     if (argument == "--version") return {Commandline::version, {}};
     if (argument.size() < 2 || argument[0] != '-')
-      return wrong("unexpected argument '" + std::string(argument) + "'");
-
-    if (program != Program::qt) return wrong("unknown option '" + std::string(argument) + "'");
-    std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
-    if (among(qtflags, name)) continue;
-    if (std::any_of(qtwithequals.begin(), qtwithequals.end(),
-                    [name](std::string_view prefix) { return name.starts_with(prefix); }))
-      continue;
-    if (among(qtwithvalue, name)) {
-      if (i + 1 == arguments.size())
-        return wrong("option '" + std::string(argument) + "' needs a value");
-      ++i;
-      continue;
-    }
-    return wrong("unknown option '" + std::string(argument) + "'");
+      return wrong("unexpected argument " + quote(argument));
+    const std::optional<std::size_t> values =
+        toolkit != nullptr ? toolkit->takes(argument) : std::nullopt;
+    if (!values) return wrong("unknown option " + quote(argument));
+    if (*values > arguments.size() - i - 1)
+      return wrong("option " + quote(argument) + " needs a value");
+    i += *values;
   }
   return {};
 }
 
-std::string usage(Program program) {
-  const std::string_view options =
-      program == Program::qt ? " [Qt options, such as -platform NAME or -style NAME]" : "";
-  return "Usage: morvane [--help] [--version]" + std::string(options) +
+std::string usage(Program program, const Toolkitoptions* toolkit) {
+  const std::string options = toolkit != nullptr ? " " + std::string(toolkit->usage()) : "";
+  return "Usage: morvane [--help] [--version]" + options +
          "\n"
          "Morvane, a falling-block puzzle game: its window 「モルヴェイン」 opens at once and\n"
          "the game ends when the window is closed, on Esc, or after GAME OVER.\n"
@@ -81,12 +57,13 @@ std::string usage(Program program) {
 
 std::string versionline() { return std::string("morvane ") + MORVANE_VERSION; }
 
-std::optional<Answer> answercommandline(int argc, const char* const* argv, Program program) {
+std::optional<Answer> answercommandline(int argc, const char* const* argv, Program program,
+                                        const Toolkitoptions* toolkit) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const Commandline commandline = readcommandline(arguments, program);
+  const Commandline commandline = readcommandline(arguments, program, toolkit);
   switch (commandline.action) {
     case Commandline::help:
-      return Answer{0, usage(program), {}};
+      return Answer{0, usage(program, toolkit), {}};
     case Commandline::version:
       return Answer{0, versionline() + "\n", {}};
     case Commandline::error:

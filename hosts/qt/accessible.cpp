@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <utility>
 
@@ -45,25 +46,29 @@ class Part final : public QAccessibleWidget {
   QString description_;
 };
 
+// The property that holds a part's role, set by giverole().
+constexpr char roleproperty[] = "morvane.role";
+// The object name of the announcements, by which the old ones are found.
+constexpr auto announcer = "Announcer";
+
 QAccessibleInterface* factory(const QString& classname, QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
   if (widget == nullptr || classname != QLatin1String(object->metaObject()->className())) {
     return nullptr;
   }
-  const QString name = object->objectName();
-  if (name == QLatin1String("Formmain") && widget->isWindow()) {
-    return new Part(widget, QAccessible::Window);
+  const QVariant role = object->property(roleproperty);
+  if (!role.isValid()) return nullptr;
+  switch (static_cast<Role>(role.toInt())) {
+    case Role::window:
+      return new Part(widget, QAccessible::Window);
+    case Role::well:
+      return new Part(widget, QAccessible::Graphic, qtext(layout::wellname),
+                      qtext(layout::welldescription));
+    case Role::label:
+      return new Part(widget, QAccessible::StaticText);
+    case Role::notification:
+      return new Part(widget, QAccessible::Notification);
   }
-  if (name == QLatin1String("Shape1")) {
-    return new Part(widget, QAccessible::Graphic, qtext(layout::wellname),
-                    qtext(layout::welldescription));
-  }
-  if ((name == QLatin1String("Label2") || name == QLatin1String("Label6")) &&
-      widget->parentWidget() != nullptr &&
-      widget->parentWidget()->objectName() == QLatin1String("Formmain")) {
-    return new Part(widget, QAccessible::StaticText);
-  }
-  if (name == QLatin1String("Announcer")) return new Part(widget, QAccessible::Notification);
   return nullptr;
 }
 
@@ -81,18 +86,23 @@ void installaccessible() {
   (void)done;
 }
 
+void giverole(QWidget& widget, Role role) {
+  widget.setProperty(roleproperty, static_cast<int>(role));
+}
+
 void announce(QWidget* window, const QString& text) {
   if (!QAccessible::isActive()) return;
   // Named before it is shown: the screen reader asks for it as it shows.
   auto* note = new QWidget(window);
-  note->setObjectName(QStringLiteral("Announcer"));
+  giverole(*note, Role::notification);
+  note->setObjectName(QLatin1String(announcer));
   note->setAccessibleName(text);
   note->setGeometry(0, 0, 0, 0);
   note->setFocusPolicy(Qt::NoFocus);
   note->setAttribute(Qt::WA_TransparentForMouseEvents);
   note->show();
   const QList<QWidget*> notes =
-      window->findChildren<QWidget*>(QStringLiteral("Announcer"), Qt::FindDirectChildrenOnly);
+      window->findChildren<QWidget*>(QLatin1String(announcer), Qt::FindDirectChildrenOnly);
   for (qsizetype i = 0; i + kept < notes.size(); ++i) delete notes[i];
 }
 

@@ -6,11 +6,13 @@
 #include "control/commandline.h"
 #include "control/spokenform.h"
 #include "hosts/qt/qthost.h"
+#include "hosts/qt/qtoptions.h"
 #include "hosts/qt/startup.h"
 #include "rules/systemchance.h"
 
 int main(int argc, char** argv) {
-  if (const auto answer = morvane::answercommandline(argc, argv)) {
+  if (const auto answer = morvane::answercommandline(argc, argv, morvane::Program::desktop,
+                                                     &morvane::qtoptions())) {
     std::fputs(answer->out.c_str(), stdout);
     std::fputs(answer->err.c_str(), stderr);
     return answer->status;

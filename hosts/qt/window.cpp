@@ -50,6 +50,7 @@ QLabel* label(QWidget* parent, const char* name, const layout::Rect& place, Colo
   // Named before it has a text: a screen reader asking for the label as the
   // text is set would otherwise get it before it can be told apart.
   auto* made = new QLabel(parent);
+  giverole(*made, Role::label);
   made->setObjectName(QString::fromLatin1(name));
   made->setText(qtext(design));
   made->setGeometry(qrect(layout::pixels(place)));
@@ -131,6 +132,7 @@ Window::Window() : timer_(new QTimer(this)) {
   new Fixedsize(*this);
   usegothic();
   installaccessible();
+  giverole(*this, Role::window);
   setObjectName(QStringLiteral("Formmain"));
   setWindowTitle(qtext(layout::caption));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -145,7 +147,8 @@ Window::Window() : timer_(new QTimer(this)) {
 
   matchratio();
 
-  new Shape(this, "Shape1", layout::Shape1, layout::Shape1border, std::nullopt);
+  giverole(*new Shape(this, "Shape1", layout::Shape1, layout::Shape1border, std::nullopt),
+           Role::well);
   new Shape(this, "Shape2", layout::Shape2, layout::Shape2border, layout::Shape2fill);
   // Nine points at 96 dots per inch, fixed in pixels so that the five lines
   // fit the box whatever the screen's dots per inch.

@@ -1,10 +1,11 @@
-// The command line: the program's own options, Qt's passed through, and the
-// one-line errors for everything else.
+// The command line: the program's own options, a toolkit's passed through,
+// and the one-line errors for everything else.
 #include "control/commandline.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -13,6 +14,19 @@
 
 namespace morvane::testing {
 namespace {
+
+// A toolkit that takes -value with a value and -flag alone, with one dash or
+// two.
+class Toolkit final : public Toolkitoptions {
+ public:
+  std::string_view usage() const override { return "[toolkit options]"; }
+  std::optional<std::size_t> takes(std::string_view option) const override {
+    if (option == "-value" || option == "--value") return 1;
+    if (option == "-flag" || option == "--flag") return 0;
+    return std::nullopt;
+  }
+};
+const Toolkit toolkit;
 
 struct Case {
   const char* name;
@@ -23,9 +37,9 @@ struct Case {
 
 class ReadCommandline : public ::testing::TestWithParam<Case> {};
 
-TEST_P(ReadCommandline, DecidesByTheFirstArgumentThatIsNotQts) {
+TEST_P(ReadCommandline, DecidesByTheFirstArgumentThatIsNotTheToolkits) {
   const Case& c = GetParam();
-  const Commandline got = readcommandline(c.arguments);
+  const Commandline got = readcommandline(c.arguments, Program::desktop, &toolkit);
   EXPECT_EQ(got.action, c.action);
   EXPECT_EQ(got.message, c.message);
 }
@@ -45,15 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"None", {}, play, ""}, Case{"Help", {"--help"}, help, ""}, Case{"H", {"-h"}, help, ""},
         Case{"Version", {"--version"}, version, ""},
-        // Qt's options, with one dash or two, with their values.
-        Case{"QtOptions", {"-platform", "xcb", "-style", "Fusion"}, play, ""},
-        Case{"QtWithTwoDashes", {"--platform", "offscreen", "-reverse", "-style=Fusion"}, play, ""},
-        Case{"QtThenHelp",
-             {"-display", ":3", "-qwindowgeometry", "100x100+0+0", "--help"},
-             help,
-             ""},
+        // The toolkit's options, with one dash or two, with their values.
+        Case{"ToolkitOptions", {"-value", "xcb", "--flag", "--value", "1"}, play, ""},
+        Case{"ToolkitThenHelp", {"-flag", "-value", ":3", "--help"}, help, ""},
         // A value is never taken for an option of the program's own.
-        Case{"ValueOfQtOption", {"-style", "--version"}, play, ""},
+        Case{"ValueOfToolkitOption", {"-value", "--version"}, play, ""},
         Case{"UnknownLong",
              {"--frob"},
              error,
@@ -69,9 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
              "morvane: unexpected argument 'level3'; try 'morvane --help'"},
         Case{"Dash", {"-"}, error, "morvane: unexpected argument '-'; try 'morvane --help'"},
         Case{"MissingValue",
-             {"-platform"},
+             {"-flag", "-value"},
              error,
-             "morvane: option '-platform' needs a value; try 'morvane --help'"},
+             "morvane: option '-value' needs a value; try 'morvane --help'"},
         // Left to right: the first that decides wins.
         Case{"ErrorFirst",
              {"--frob", "--help"},
@@ -80,9 +90,28 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"VersionFirst", {"--version", "--frob"}, version, ""}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// An argument is quoted whole up to 64 bytes; a longer one is cut short, never
+// inside a character, and its length said.
+TEST(ReadCommandline, CutsALongArgumentShortInItsError) {
+  const std::string at64 = "--" + std::string(62, 'x');
+  EXPECT_EQ(readcommandline({at64}).message,
+            "morvane: unknown option '" + at64 + "'; try 'morvane --help'");
+  const std::string longer = "--" + std::string(100'000, 'x');
+  EXPECT_EQ(readcommandline({longer}).message, "morvane: unknown option '--" +
+                                                   std::string(59, 'x') +
+                                                   "...' (100002 bytes); try 'morvane --help'");
+  // 「ー」 is three bytes: the 20th spans bytes 59 to 61, past the 61 kept.
+  std::string kana = "--";
+  for (int i = 0; i < 30; ++i) kana += "ー";
+  std::string kept = "--";
+  for (int i = 0; i < 19; ++i) kept += "ー";
+  EXPECT_EQ(readcommandline({kana}).message,
+            "morvane: unknown option '" + kept + "...' (92 bytes); try 'morvane --help'");
+}
+
 TEST(Usage, ListsEveryKeyOfTheGame) {
-  const std::string text = usage();
-  EXPECT_TRUE(text.starts_with("Usage: morvane ")) << text;
+  const std::string text = usage(Program::desktop, &toolkit);
+  EXPECT_TRUE(text.starts_with("Usage: morvane [--help] [--version] [toolkit options]\n")) << text;
   for (const char* key : {"Left, Right", "Up", "Down", "Space", "P ", "N ", "Esc"})
     EXPECT_NE(text.find("\n  " + std::string(key)), std::string::npos) << key;
   EXPECT_TRUE(text.ends_with("quit\n")) << text;
@@ -109,11 +138,11 @@ TEST(ReadWindowsCommandline, TakesItsOwnOptionsAlone) {
     EXPECT_EQ(got.action, c.action) << c.message;
     EXPECT_EQ(got.message, c.message);
   }
-  // "/?" is no option of the Qt program's.
+  // "/?" is no option of the desktop program's.
   EXPECT_EQ(readcommandline({"/?"}).action, error);
 }
 
-// The Windows help names the keys as Windows does, each for what the Qt
+// The Windows help names the keys as Windows does, each for what the desktop
 // program's help says it does, in the same order.
 TEST(Usage, NamesTheKeysTheWindowsWayForTheSameActions) {
   const auto keys = [](const std::string& text) {
@@ -145,15 +174,16 @@ TEST(Usage, NamesTheKeysTheWindowsWayForTheSameActions) {
 TEST(Answer, GivesEachStreamItsTextAndTheStatus) {
   const auto answer = [](std::vector<const char*> arguments) {
     arguments.insert(arguments.begin(), "morvane");
-    return answercommandline(static_cast<int>(arguments.size()), arguments.data());
+    return answercommandline(static_cast<int>(arguments.size()), arguments.data(), Program::desktop,
+                             &toolkit);
   };
   EXPECT_FALSE(answer({}).has_value());
-  EXPECT_FALSE(answer({"-platform", "xcb"}).has_value());
+  EXPECT_FALSE(answer({"-value", "xcb"}).has_value());
 
   const auto help = answer({"--help"});
   ASSERT_TRUE(help.has_value());
   EXPECT_EQ(help->status, 0);
-  EXPECT_EQ(help->out, usage());
+  EXPECT_EQ(help->out, usage(Program::desktop, &toolkit));
   EXPECT_EQ(help->err, "");
 
   const auto version = answer({"--version"});
