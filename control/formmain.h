@@ -1,8 +1,8 @@
 // Formmain, the game's one window as the game sees it: it owns the state of
 // the game and runs its life from the five events the platform delivers
-// (load, resize, the 250 ms tick of Timer1, key-down and unload). It talks to
-// the world only through the Host, and draws its chance from the injected
-// clock and generator.
+// (load, resize, the tick of Timer1 every layout::Timer1interval milliseconds,
+// key-down and unload). It talks to the world only through the Host, and
+// draws its chance from the injected clock and generator.
 //
 // Every handler runs to its end before the next event. A handler that ends the
 // program (Esc, closing the window, game over) does so through

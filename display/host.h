@@ -48,7 +48,8 @@ class Host {
   virtual void repaint() = 0;
   // Sets the text (UTF-8) of a label.
   virtual void setcaption(Label label, const std::string& text) = 0;
-  // Whether the 250 ms tick is delivered.
+  // Whether Timer1's tick is delivered, every layout::Timer1interval
+  // milliseconds.
   virtual bool timerenabled() const = 0;
   virtual void timerenabled(bool enabled) = 0;
   // Shows a modal message titled "Morvane" with one OK button and no icon;

@@ -2,11 +2,11 @@
 //
 // It owns the window and drives it: fillrect and drawline paint into the
 // window's backing image, repaint wipes it, setcaption sets a label, Timer1
-// is the window's 250 ms precise timer, messagebox runs a modal QMessageBox
-// and endprogram ends the process.
+// is the window's precise timer of layout::Timer1interval milliseconds,
+// messagebox runs a modal QMessageBox and endprogram ends the process.
 //
 // It hands the window's events to the game through its signals: load, resized,
-// tick (every 250 ms while Timer1 runs), keydown (virtual-key code and shift
+// tick (every Timer1interval milliseconds while Timer1 runs), keydown (virtual-key code and shift
 // state) and unload (the window is being closed or, under X11, another client
 // destroyed it). Each is one handler of the game: what the handler paints is
 // shown together when it returns, through one painter and one update. While

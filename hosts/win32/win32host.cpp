@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cwchar>
+#include <string_view>
 
 #include "display/layout.h"
 #include "display/twips.h"
@@ -34,19 +34,33 @@ Function user32(const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
-// The dots per inch the window is drawn at: the window's own, or where the
-// environment names one in MORVANE_TEST_DPI (for tests under Wine, which
-// reports 96 everywhere), that one.
-unsigned testdpi() {
-  wchar_t text[16];
-  const DWORD length = GetEnvironmentVariableW(L"MORVANE_TEST_DPI", text, 16);
-  if (length == 0 || length >= 16) return 0;
-  const long asked = std::wcstol(text, nullptr, 10);
-  return asked >= 96 && asked <= 960 ? static_cast<unsigned>(asked) : 0;
+// The dots per inch that MORVANE_TEST_DPI names, for tests under Wine (which
+// reports 96 everywhere): 0 where it is unset. It is taken whole, digits 0 to 9
+// alone, from 96 to 480 (100 % to 500 %); anything else is refused, and
+// `refused` says why.
+unsigned testdpi(std::wstring& refused) {
+  constexpr unsigned lowest = 96, highest = 480;
+  wchar_t text[8];
+  SetLastError(ERROR_SUCCESS);
+  const DWORD length = GetEnvironmentVariableW(L"MORVANE_TEST_DPI", text, 8);
+  if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return 0;
+  const std::wstring_view asked(text, length < 8 ? length : 0);
+  unsigned dpi = 0;
+  bool digits = !asked.empty();
+  for (const wchar_t c : asked) {
+    digits = digits && c >= L'0' && c <= L'9';
+    if (digits) dpi = dpi * 10 + static_cast<unsigned>(c - L'0');
+  }
+  if (digits && dpi >= lowest && dpi <= highest) return dpi;
+  refused = L"MORVANE_TEST_DPI " +
+            (length < 8 ? L"'" + std::wstring(asked) + L"' is" : std::wstring(L"is")) +
+            L" not a whole number of dots per inch from " + std::to_wstring(lowest) + L" to " +
+            std::to_wstring(highest);
+  return 0;
 }
 
-unsigned windowdpi(HWND window) {
-  if (const unsigned dpi = testdpi(); dpi != 0) return dpi;
+unsigned windowdpi(HWND window, unsigned fixed) {
+  if (fixed != 0) return fixed;
   using Getdpi = UINT(WINAPI*)(HWND);
   static const auto getdpi = user32<Getdpi>("GetDpiForWindow");
   if (getdpi != nullptr) {
@@ -105,7 +119,9 @@ std::unique_ptr<Win32Host> Win32Host::open(HINSTANCE instance, std::wstring& fai
   host->window_ = window;
   host->label2_ = widen(layout::Label2designtext);
   host->label6_ = widen(layout::Label6designtext);
-  if (!host->matchdpi(windowdpi(window))) {
+  host->testdpi_ = testdpi(failure);
+  if (!failure.empty()) return nullptr;
+  if (!host->matchdpi(windowdpi(window, host->testdpi_))) {
     failure = systemerror(GetLastError());
     return nullptr;
   }
@@ -122,6 +138,15 @@ std::unique_ptr<Win32Host> Win32Host::open(HINSTANCE instance, std::wstring& fai
   RECT frame{};
   GetWindowRect(window, &frame);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  const int areawidth = area.right - area.left, areaheight = area.bottom - area.top;
+  if (host->testdpi_ != 0 && (width > areawidth || height > areaheight)) {
+    // A scale asked for by a test gives the whole window, or none.
+    failure = L"MORVANE_TEST_DPI " + std::to_wstring(host->testdpi_) + L" makes a window of " +
+              std::to_wstring(width) + L" × " + std::to_wstring(height) +
+              L" pixels, larger than the screen's work area of " + std::to_wstring(areawidth) +
+              L" × " + std::to_wstring(areaheight);
+    return nullptr;
+  }
   SetWindowPos(window, nullptr, area.left + (area.right - area.left - width) / 2,
                area.top + (area.bottom - area.top - height) / 2, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -327,8 +352,7 @@ LRESULT Win32Host::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       const auto* suggested = reinterpret_cast<const RECT*>(lparam);
       SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      const unsigned dpi = testdpi();
-      matchdpi(dpi != 0 ? dpi : LOWORD(wparam));
+      matchdpi(testdpi_ != 0 ? testdpi_ : LOWORD(wparam));
       if (events_ != nullptr) events_->resized();
       return 0;
     }

@@ -97,6 +97,8 @@ class Win32Host final : public Host {
 
   HWND window_ = nullptr;
   Events* events_ = nullptr;
+  // The dots per inch MORVANE_TEST_DPI fixes, or 0.
+  unsigned testdpi_ = 0;
   Backing backing_;
   Surface surface_{backing_};
   std::wstring label2_;

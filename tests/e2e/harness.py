@@ -69,15 +69,19 @@ class Xserver:
     """Xvfb on the first free display, with a runtime folder of its own. It
     never resets: a server resets when its last client leaves (xdotool's
     calls, a probe), and a client that connects while it does so is turned
-    away, which a loaded machine makes likely."""
+    away, which a loaded machine makes likely. Its screen is SCREEN pixels
+    (width x height)."""
+
+    def __init__(self, screen="1024x768"):
+        self.screen = screen
 
     def __enter__(self):
         self.runtime = tempfile.mkdtemp(prefix="morvane-e2e-")
         os.chmod(self.runtime, 0o700)
         reader, writer = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             "-noreset"],
+            ["Xvfb", "-displayfd", str(writer), "-screen", "0", self.screen + "x24", "-nolisten",
+             "tcp", "-noreset"],
             pass_fds=[writer], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(writer)
         number = b""

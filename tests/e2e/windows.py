@@ -292,6 +292,20 @@ def commandline(x, wine, program, keys):
             check(got_out == out, f"{what}: stdout {got_out!r}")
     print("--help, /?, --version and bad arguments answered")
 
+    # A test's scale is taken whole or refused, in a line, before any window.
+    refused = "morvane: cannot open its window: MORVANE_TEST_DPI "
+    for asked, err in [
+            ("150x", refused + "'150x' is not a whole number of dots per inch from 96 to 480\n"),
+            ("１４４", refused + "'１４４' is not a whole number of dots per inch from 96 to 480\n"),
+            ("95", refused + "'95' is not a whole number of dots per inch from 96 to 480\n"),
+            ("1440000000", refused + "is not a whole number of dots per inch from 96 to 480\n"),
+            ("480", refused + "480 makes a window of ")]:
+        got_status, got_out, got_err = run([], dict(x.env, MORVANE_TEST_DPI=asked))
+        check(got_status == 1 and got_out == "" and got_err.startswith(err)
+              and got_err.count("\n") == 1,
+              f"MORVANE_TEST_DPI={asked}: status {got_status}, stderr {got_err!r}")
+    print("MORVANE_TEST_DPI refused in a line where it is not whole, or too large for the screen")
+
 
 def nodisplay(wine, program):
     # A prefix of its own: one first started without a display keeps windowed

@@ -17,7 +17,9 @@ from harness import Failure, Wine, Xserver  # noqa: E402
 
 def main():
     try:
-        with Xserver() as x, Wine() as wine:
+        # Room for the window at 200 %, which the program refuses a test where
+        # it would not fit the screen.
+        with Xserver("1280x1024") as x, Wine() as wine:
             done = subprocess.run(wine.command(*sys.argv[1:]), env=wine.env(x.env), timeout=240)
             return done.returncode
     except (Failure, subprocess.TimeoutExpired) as failure:
