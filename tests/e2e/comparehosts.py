@@ -28,8 +28,8 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from harness import CELL, ROWS, WELL_LEFT, Failure, Game, Wine, Xserver, check, poll  # noqa
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import CELL, ROWS, WELL_LEFT, Failure, Game, Wine, Xserver, check, poll  # noqa: E402
 
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 # The pieces' moves before each hard drop.
