@@ -12,7 +12,10 @@ Module.page = (() => {
   const titlebar = byid('titlebar');
   const client = byid('client');
   const canvases = [byid('game'), byid('controls')];
-  const contexts = [canvases[0].getContext('2d', {alpha: false}), canvases[1].getContext('2d')];
+  // The game's canvas is read back by the first-square probe (look): kept in memory, not
+  // on the GPU, where each read would stall and Chromium warns of it.
+  const contexts = [canvases[0].getContext('2d', {alpha: false, willReadFrequently: true}),
+                    canvases[1].getContext('2d')];
   const labels = [byid('Label2'), byid('Label6')];
   const status = byid('status');
   const spoken = byid('spoken');
