@@ -7,5 +7,7 @@ source "$(dirname "$0")/prologue.sh"
 prologue web.sh build-web web
 build_preset web
 port=${MORVANE_WEB_PORT:-8000}
-echo "Morvane: http://127.0.0.1:$port/"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/page
+echo "Morvane: http://127.0.0.1:$port/ (Ctrl-C stops the server)"
+# The address once, here: http.server's own line of it (its only output on
+# stdout) is dropped; each request and any error still shows on stderr.
+exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/page >/dev/null
