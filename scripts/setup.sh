@@ -31,7 +31,9 @@ test_packages+=(dbus dbus-x11 at-spi2-core python3-pyatspi orca)
 # Firefox ESR, and Node with npm for puppeteer-core.
 web_packages=(cmake ninja-build emscripten fonttools python3-brotli fonts-ipafont-gothic fontconfig
               python3)
-web_test_packages=(chromium firefox-esr)
+# chromium-sandbox, Chromium's setuid sandbox, for a user refused unprivileged
+# user namespaces (a container, a chroot), where Chromium's own cannot start.
+web_test_packages=(chromium chromium-sandbox firefox-esr)
 # Node from elsewhere (NodeSource's brings its own npm, which Debian's npm
 # conflicts with) is used as it is.
 command -v npm >/dev/null 2>&1 || web_test_packages+=(nodejs npm)
@@ -71,15 +73,30 @@ for package in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# Installing needs root: as root, apt-get directly; otherwise through sudo, once
+# it is clear that sudo will let this user. Where it will not, one line says
+# what is missing and the two ways out, before sudo says anything.
+user=$(id -un)
+refuse() {
+  echo "setup: ${missing[*]} missing for $purpose, and installing needs root: $1; run the" \
+       "command as root, or be given sudo rights (as root: adduser $user sudo, then log in again)" >&2
+  exit 1
+}
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()
-elif command -v sudo >/dev/null 2>&1; then
-  as_root=(sudo)
-  # Asks for the password, where sudo wants one, before apt's output goes to the log.
-  sudo -v
+elif ! command -v sudo >/dev/null 2>&1; then
+  refuse "there is no sudo here"
 else
-  echo "setup: need root or sudo to install ${missing[*]}" >&2
-  exit 1
+  as_root=(sudo)
+  # Without a password (sudo's rule, or one given a moment ago), or with one
+  # for a user in Debian's group of sudoers (or admin, wheel elsewhere): else
+  # sudo would only ask for a password to refuse it.
+  if ! sudo -n true 2>/dev/null; then
+    [[ " $(id -nG) " =~ \ (sudo|admin|wheel)\  ]] || refuse "$user has no sudo rights here"
+    echo "setup: sudo asks for $user's password, to install what $purpose misses"
+    # Before apt's output goes to the log.
+    sudo -v || refuse "sudo did not let $user"
+  fi
 fi
 # Through env, so that sudo, which resets the environment, passes it on: without
 # it debconf tries a dialog on the terminal and falls back, line after line.

@@ -37,7 +37,8 @@ if ! command -v chromium >/dev/null; then
   exit 0
 fi
 
-ways="install Debian's chromium-sandbox, or run the tests as root, where they start Chromium with --no-sandbox$"
+# Two ways out, or one where chromium-sandbox is installed and cannot help.
+ways="(install Debian's chromium-sandbox, or|even Debian's chromium-sandbox, installed, cannot start it here:) run the tests as root, where they start Chromium with --no-sandbox$"
 refused="sandbox cannot start for the user .*namespaces are refused.*$ways"
 
 expect "starts as $(id -un)" 0 "" bash "$check"

@@ -48,9 +48,16 @@ case " $* " in
   *) echo "Reading package lists..." ;;
 esac
 EOF2
-# sudo as Debian's: the environment reset, PATH kept (secure_path aside).
+# sudo as Debian's: the environment reset, PATH kept (secure_path aside);
+# without a password, or, with STUB_SUDO=refuse, not at all for this user.
 cat >"$work/bin/sudo" <<'EOF2'
 #!/bin/sh
+if [ "${STUB_SUDO:-}" = refuse ]; then
+  echo "sudo called: $*" >>"$STUB_RECORD"
+  [ "$1" = -n ] && { echo "sudo: a password is required" >&2; exit 1; }
+  echo "Sorry, user $(id -un) may not run sudo on stub." >&2; exit 1
+fi
+[ "$1" = -n ] && shift
 [ "$1" = -v ] && exit 0
 exec env -i PATH="$PATH" STUB_RECORD="$STUB_RECORD" STUB_FAIL="${STUB_FAIL:-}" "$@"
 EOF2
@@ -96,6 +103,19 @@ setup: installing cmake qt6-base-dev: 4 packages with what they need (and 1 upgr
     fail "$name"
   fi
 done
+
+# A user that sudo does not let (not in the group sudo): one line of the
+# set-up's, naming what is missing and the two ways out, before sudo is asked
+# anything but whether it needs no password.
+if [ "$(id -u)" -eq 0 ]; then
+  STUB_SUDO=refuse STUB_MISSING="cmake qt6-base-dev" run setpriv --reuid=nobody --regid=nogroup --clear-groups
+  if [ $status -eq 1 ] && [ -z "$out" ] && [ "$calls" = "sudo called: -n true" ] &&
+     [ "$err" = "setup: cmake qt6-base-dev missing for the run command, and installing needs root: nobody has no sudo rights here; run the command as root, or be given sudo rights (as root: adduser nobody sudo, then log in again)" ]; then
+    passed=$((passed + 1)); echo "ok no sudo rights"
+  else
+    fail "no sudo rights"
+  fi
+fi
 
 # The test command's lists name cmake and clang twice: each is installed once.
 STUB_MISSING="cmake clang" LIST=test run
