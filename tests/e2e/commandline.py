@@ -48,7 +48,7 @@ def main():
     absent = absent_display()
     # (what, arguments, environment, status, stdout, stderr); None: not checked here.
     cases = [
-        ("--version", ["--version"], nothing, 0, "morvane 1.0.0\n", ""),
+        ("--version", ["--version"], nothing, 0, f"morvane {os.environ['MORVANE_VERSION']}\n", ""),
         ("--help", ["--help"], nothing, 0, None, ""),
         ("-h", ["-h"], nothing, 0, None, ""),
         ("an unknown option", ["--fast"], nothing, 2, "",

@@ -272,7 +272,7 @@ def commandline(x, wine, program, keys):
     usage_end = "\nKeys:\n" + keys
     # (arguments, status, stdout or None, stderr)
     cases = [
-        (["--version"], 0, "morvane 1.0.0\n", ""),
+        (["--version"], 0, f"morvane {os.environ['MORVANE_VERSION']}\n", ""),
         (["--help"], 0, None, ""),
         (["/?"], 0, None, ""),
         (["--fast"], 2, "", "morvane: unknown option '--fast'" + TRY + "\n"),

@@ -153,7 +153,9 @@ def unpacked(out, version, keys_file):
 
         program = os.path.join(root, "usr", "games", "morvane")
         status, text = run(program, "--version", cwd="/")
-        check(status == 0 and text == f"morvane {version}\n", f"--version: {text!r}")
+        said = os.environ["MORVANE_VERSION"]
+        check(status == 0 and said.startswith(version) and text == f"morvane {said}\n",
+              f"--version: {text!r}")
 
         # Played from another working directory, under the harness's own Xvfb.
         with Xserver() as x:
