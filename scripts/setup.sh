@@ -3,7 +3,7 @@
 # skipping those already present. Runs apt-get directly as root, through sudo
 # otherwise, and says in one line a phase what it does; apt's own output goes to
 # a log file, named on failure.
-# Usage: scripts/setup.sh [run|test|bench|package|windows|icons|web|screenshot]
+# Usage: scripts/setup.sh [run|test|bench|package|windows|release|icons|web|screenshot]
 # (default: run)
 set -euo pipefail
 
@@ -39,10 +39,15 @@ web_test_packages=(chromium chromium-sandbox firefox-esr)
 command -v npm >/dev/null 2>&1 || web_test_packages+=(nodejs npm)
 test_packages+=("${web_packages[@]}" "${web_test_packages[@]}")
 # The Windows release: the cross-compiler and NSIS; its test under Wine.
-windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix nsis)
+windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix nsis python3)
 test_packages+=(nsis)
 # The tree's tidiness: its format, its shell scripts and its Python.
 test_packages+=(clang-format shellcheck pyflakes3)
+# The forge's workflows' lint (and PyYAML, which reads them).
+test_packages+=(yamllint)
+# The release: everything the package, Windows and web commands need, and
+# Python for its archives.
+release_packages=("${package_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}" python3)
 bench_packages=(time)
 icon_packages=(librsvg2-bin imagemagick)
 
@@ -61,7 +66,8 @@ case "${1:-run}" in
   web) wanted=("${web_packages[@]}"); purpose="the web command" ;;
   screenshot) wanted+=("${screenshot_packages[@]}"); purpose="the screenshot" ;;
   windows) wanted=("${windows_packages[@]}"); purpose="the Windows package command" ;;
-  *) echo "setup: no list '$1'; the lists: run test bench package windows icons web screenshot" >&2; exit 2 ;;
+  release) wanted+=("${release_packages[@]}"); purpose="the release command" ;;
+  *) echo "setup: no list '$1'; the lists: run test bench package windows release icons web screenshot" >&2; exit 2 ;;
 esac
 
 # Each package once, though several lists name it.

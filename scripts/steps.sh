@@ -2,8 +2,9 @@
 # Sourced by the test command: its steps, run one after another, each shown as
 # it runs and kept in a log of its own, and at the end one table of them all:
 # each step's time and its tests passed and failed, read from the summaries
-# that CTest ("N% tests passed, F tests failed out of T") and node --test
-# ("pass N", "fail N", "cancelled N") print.
+# that CTest ("N% tests passed, F tests failed out of T"), node --test
+# ("pass N", "fail N", "cancelled N") and a test script ("N passed, F failed")
+# print.
 #   step NAME DESCRIPTION COMMAND...  runs COMMAND (a program or a function,
 #                                     under set -e) with its output shown and
 #                                     kept in $steps_logs/NAME.log; on failure
@@ -77,6 +78,8 @@ steps_count() {
     /^(# |ℹ )(pass|fail|cancelled) [0-9]+$/ {
       if ($2 == "pass") add($3, 0); else add(0, $3)
     }
+    # A script of its own: "N passed, F failed" alone on a line.
+    /^[0-9]+ passed, [0-9]+ failed$/ { add($1, $3) }
     END { if (found) print passed, failed; else print "- -" }' "$1")
   steps_passed+=("${counts% *}")
   steps_failed+=("${counts#* }")

@@ -97,6 +97,9 @@ FunctionEnd
 
 Section
   SetOutPath "$INSTDIR"
+  ; The files keep no time of their own in the installer (they take the
+  ; install's), so that the same files make the same installer whenever built.
+  SetDateSave off
   File "${STAGING}\morvane.exe"
   File "${STAGING}\README.txt"
   File "${STAGING}\LICENSE.txt"

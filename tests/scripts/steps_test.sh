@@ -89,6 +89,11 @@ check "a failing test" 8 '^first +[0-9]+ s +1 +0$' '^second +[0-9]+ s +2 +1 +<- 
   '^total: 3 passed, 1 failed$'
 [[ $out != *third* ]] || { failures=$((failures + 1)); echo "FAILED a failing test: the step after it ran"; }
 
+# A script's own count, "N passed, F failed" alone on a line, counted too.
+run 'step mine "a script of its own" printf "ok a\nok b\n2 passed, 0 failed\n"
+steps_end'
+check "a script's own count" '^mine +[0-9]+ s +2 +0$' '^total: 2 passed, 0 failed$'
+
 run 'step build "a target that fails" cmake --build "'"$work"'/ctest/build" --target broken
 steps_end'
 check "a failing build" 1 '^build +[0-9]+ s +- +- +<- FAILED$' \

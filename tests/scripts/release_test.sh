@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The release is reproducible: the release command (scripts/package.sh release)
+# run twice on the same sources gives the same bytes. The first run is the
+# tree's own, as a user runs it (build-release/); the second starts from a copy
+# of the tree's files (tracked and untracked, not ignored) in a new folder at
+# another path, without git (given the date and the version's suffix the first
+# took from it), under another umask, time zone and locale, some seconds later.
+# Each file of the first run's SHA256SUMS must be named there, exist in both and
+# be equal; on a difference the test names the file, its first differing byte
+# and, where Debian's diffoscope is installed, the first lines it shows.
+# Usage: release_test.sh SOURCE_DIR
+set -uo pipefail
+source_dir=$(cd "$1" && pwd)
+passed=0 failures=0
+other=$(mktemp -d "${TMPDIR:-/tmp}/morvane-release-XXXXXX")
+trap 'rm -rf "$other"' EXIT
+
+echo "release: the first run, in $source_dir/build-release/"
+if ! (cd "$source_dir" && bash scripts/package.sh release); then
+  echo "release: the release command failed in $source_dir"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+first=$source_dir/build-release
+
+epoch=$(git -C "$source_dir" log -1 --format=%ct)
+version=$(sed -n -E 's/^project\(Morvane VERSION ([0-9.]+) .*/\1/p' "$source_dir/CMakeLists.txt")
+if [ -n "$(git -C "$source_dir" tag --points-at HEAD --list "v$version")" ]; then
+  suffix=
+else
+  suffix=+g$(git -C "$source_dir" rev-parse --short=7 HEAD)
+fi
+mkdir "$other/tree"
+(cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
+   while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+   tar --null -T - -cf -) | (umask 077 && tar -xf - -C "$other/tree")
+echo "release: the second run, in $other/tree/build-release/ (umask 077, TZ=JST-9, LC_ALL=POSIX)"
+if ! (cd "$other/tree" && umask 077 &&
+      env SOURCE_DATE_EPOCH="$epoch" MORVANE_VERSION_SUFFIX="$suffix" TZ=JST-9 \
+          LANG=POSIX LC_ALL=POSIX bash scripts/package.sh release); then
+  echo "release: the release command failed in $other/tree"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+second=$other/tree/build-release
+
+echo
+expected=(morvane-$version-windows-x64.zip morvane-$version-windows-x64-setup.exe
+          morvane_${version}_amd64.deb morvane-$version-web.zip)
+listed=$(awk '{print $2}' "$first/SHA256SUMS" | sort)
+if [ "$listed" = "$(printf '%s\n' "${expected[@]}" | sort)" ] &&
+   (cd "$first" && sha256sum --quiet -c SHA256SUMS); then
+  passed=$((passed + 1)); echo "ok SHA256SUMS names the four files and holds their sums"
+else
+  failures=$((failures + 1)); echo "FAILED SHA256SUMS: names $(echo $listed), or a sum is wrong"
+fi
+for file in "${expected[@]}" SHA256SUMS; do
+  if [ ! -f "$first/$file" ] || [ ! -f "$second/$file" ]; then
+    failures=$((failures + 1)); echo "FAILED $file: missing from a run"
+  elif cmp -s "$first/$file" "$second/$file"; then
+    passed=$((passed + 1))
+    echo "ok $file: the same bytes in both runs ($(stat -c %s "$first/$file") bytes," \
+         "sha256 $(sha256sum < "$first/$file" | cut -c1-16)…)"
+  else
+    failures=$((failures + 1))
+    echo "FAILED $file differs between the runs: $(cmp "$first/$file" "$second/$file" 2>&1 | head -n 1)"
+    if command -v diffoscope >/dev/null 2>&1; then
+      timeout 120 diffoscope --no-progress "$first/$file" "$second/$file" 2>&1 | head -n 20 |
+        sed 's/^/    | /'
+    fi
+  fi
+done
+echo "$passed passed, $failures failed"
+[ "$failures" -eq 0 ]
