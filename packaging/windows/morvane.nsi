@@ -8,7 +8,8 @@
 ; install, /D=FOLDER, last, for another folder). It puts the three files and
 ; uninstall.exe in the folder, a shortcut in the Start menu and the program's
 ; entry in "Apps & features"; the uninstaller removes exactly those again, once
-; the program is not running.
+; the program is not running. The shortcut is named in Japanese and English, or
+; in English alone where the system cannot name a file in Japanese.
 
 Unicode true
 Target amd64-unicode
@@ -24,6 +25,9 @@ RequestExecutionLevel highest
 !define PUBLISHER "The Morvane developers"
 !define UNINSTALLKEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Morvane"
 !define SHORTCUT "$SMPROGRAMS\${TITLE}.lnk"
+; Where no file can be named in Japanese (Wine in a locale without it, such as
+; POSIX, names files in the locale's characters): the Latin name alone.
+!define LATINSHORTCUT "$SMPROGRAMS\Morvane.lnk"
 
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
@@ -76,6 +80,8 @@ VIAddVersionKey /LANG=0 LegalCopyright "Copyright 2026 ${PUBLISHER}; MIT licence
 ; English pages name the program in Latin letters alone.
 LangString title ${LANG_ENGLISH} "Morvane"
 LangString title ${LANG_JAPANESE} "${TITLE}"
+LangString noshortcut ${LANG_ENGLISH} "The Start-menu entry could not be made."
+LangString noshortcut ${LANG_JAPANESE} "スタートメニューの項目を作れませんでした。"
 LangString running ${LANG_ENGLISH} "Morvane is running. Close it, then choose Retry."
 LangString running ${LANG_JAPANESE} "モルヴェインが起動しています。終了してから「再試行」を選んでください。"
 
@@ -105,9 +111,19 @@ Section
   File "${STAGING}\LICENSE.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
-  ; The working folder of the shortcut is the output folder, the install's.
+  ; The working folder of the shortcut is the output folder, the install's. An
+  ; install without its Start-menu entry fails (status 2), silent or not.
+  ClearErrors
   CreateShortcut "${SHORTCUT}" "$INSTDIR\morvane.exe" "" "$INSTDIR\morvane.exe" 0 \
                  SW_SHOWNORMAL "" "Morvane, a falling-block puzzle game"
+  ${If} ${Errors}
+    ClearErrors
+    CreateShortcut "${LATINSHORTCUT}" "$INSTDIR\morvane.exe" "" "$INSTDIR\morvane.exe" 0 \
+                   SW_SHOWNORMAL "" "Morvane, a falling-block puzzle game"
+    ${If} ${Errors}
+      Abort "$(noshortcut)"
+    ${EndIf}
+  ${EndIf}
 
   ; SHCTX is HKLM for every user, HKCU for one: where MultiUser set the mode.
   WriteRegStr SHCTX "${UNINSTALLKEY}" DisplayName "${TITLE}"
@@ -144,5 +160,6 @@ Section Uninstall
   ; Only if empty: a folder chosen by hand may hold files of other programs.
   RMDir "$INSTDIR"
   Delete "${SHORTCUT}"
+  Delete "${LATINSHORTCUT}"
   DeleteRegKey SHCTX "${UNINSTALLKEY}"
 SectionEnd

@@ -4,7 +4,7 @@ an Xvfb of its own: install, check what it put in place, start the installed
 program (its --version, then its window, a falling piece and Esc), uninstall
 with the entry's own command, and check that nothing of it is left.
 
-Usage: installer.py MODE INSTALLER VERSION STAGING BASEPREFIX WORKDIR
+Usage: installer.py MODE INSTALLER VERSION STAGING BASEPREFIX WORKDIR LOCALE
   MODE        peruser (/CurrentUser), permachine (/AllUsers), folder
               (/AllUsers /D=C:\\Games\\Morvane, then again without /D, which
               updates it there) or running (per user, and uninstalled first
@@ -14,6 +14,9 @@ Usage: installer.py MODE INSTALLER VERSION STAGING BASEPREFIX WORKDIR
   BASEPREFIX  a Wine folder first started on a display, to copy (hard links,
               the registry copied for real)
   WORKDIR     a folder on the same file system, for this test's Wine folder
+  LOCALE      the locale Wine runs the installer and uninstaller in (LC_ALL):
+              C.UTF-8, or POSIX, where Wine names files in ASCII alone and the
+              Start-menu entry can only take its Latin name
 """
 
 import os
@@ -30,6 +33,7 @@ from harness import WINE64 as WINE, WINESERVER, Failure, check  # noqa: E402
 
 KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Morvane"
 SHORTCUT = "モルヴェイン (Morvane).lnk"
+LATINSHORTCUT = "Morvane.lnk"
 FILES = ("morvane.exe", "README.txt", "LICENSE.txt")
 TIMEOUT = 120
 
@@ -54,7 +58,7 @@ class Wine:
     own; its programs on the display of `x`. As harness.Game takes a Wine
     folder: command() and env()."""
 
-    def __init__(self, base, workdir, x):
+    def __init__(self, base, workdir, x, locale):
         self.work = tempfile.mkdtemp(prefix="installer-", dir=os.path.abspath(workdir))
         self.prefix = os.path.join(self.work, "wine")
         subprocess.run(["cp", "-al", base, self.prefix], check=True)
@@ -67,6 +71,12 @@ class Wine:
         # winemenubuilder when a shortcut is made.
         self.environment = dict(x.env, WINEPREFIX=self.prefix, WINEDEBUG="-all", HOME=home,
                                 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+        # The installer and the uninstaller in LOCALE; the program, which the
+        # harness finds by its title, in the harness's C.UTF-8.
+        self.setup = dict(self.environment, LC_ALL=locale, LANG=locale)
+        self.shortcut, self.othershortcut = SHORTCUT, LATINSHORTCUT
+        if "utf" not in locale.lower():
+            self.shortcut, self.othershortcut = LATINSHORTCUT, SHORTCUT
         self.user = next(u for u in os.listdir(os.path.join(self.prefix, "drive_c", "users"))
                          if u != "Public")
 
@@ -76,9 +86,9 @@ class Wine:
     def env(self, _=None):
         return self.environment
 
-    def run(self, *args):
-        return subprocess.run([WINE, *args], env=self.environment, capture_output=True, text=True,
-                              timeout=TIMEOUT)
+    def run(self, *args, setup=False):
+        return subprocess.run([WINE, *args], env=self.setup if setup else self.environment,
+                              capture_output=True, text=True, timeout=TIMEOUT)
 
     def wait(self):
         """Waits until every process of this Wine folder has ended and its
@@ -178,9 +188,9 @@ def play(x, wine, program):
 
 
 def main():
-    mode, installer, version, staging, base, workdir = sys.argv[1:7]
+    mode, installer, version, staging, base, workdir, locale = sys.argv[1:8]
     with harness.Xserver() as x:
-        return test(x, mode, installer, version, staging, base, workdir)
+        return test(x, mode, installer, version, staging, base, workdir, locale)
 
 
 def installed(wine, staging, version, arguments, hive, folder, menu):
@@ -197,8 +207,10 @@ def installed(wine, staging, version, arguments, hive, folder, menu):
     check(os.path.isfile(os.path.join(wine.unix(folder), "uninstall.exe")),
           f"no uninstaller in {folder}")
 
-    link = os.path.join(wine.unix(menu), SHORTCUT)
-    check(os.path.isfile(link), f"no Start-menu entry {menu}\\{SHORTCUT}")
+    link = os.path.join(wine.unix(menu), wine.shortcut)
+    check(os.path.isfile(link), f"no Start-menu entry {menu}\\{wine.shortcut}")
+    check(not os.path.exists(os.path.join(wine.unix(menu), wine.othershortcut)),
+          f"a Start-menu entry {wine.othershortcut} too")
     target, workdir_, link_arguments = shortcut(link)
     check(target is not None and target.lower() == f"{folder}\\morvane.exe".lower(),
           f"the Start-menu entry points to {target}")
@@ -237,7 +249,7 @@ def uninstall(wine, entry):
     folder."""
     command = entry["QuietUninstallString"]
     program, _, rest = command[1:].partition('"')
-    result = wine.run(wine.unix(program), *rest.split())
+    result = wine.run(wine.unix(program), *rest.split(), setup=True)
     check(result.returncode == 0, f"uninstaller ended with {result.returncode}")
     harness.poll("the uninstaller's copy to end", lambda: not uninstallers(wine), deadline=60)
 
@@ -259,20 +271,20 @@ def uninstallers(wine):
     return found
 
 
-def test(x, mode, installer, version, staging, base, workdir):
+def test(x, mode, installer, version, staging, base, workdir, locale):
     arguments, hive, folder, menu = MODES[mode]
-    wine = Wine(base, workdir, x)
+    wine = Wine(base, workdir, x, locale)
     try:
         folder = folder.format(user=wine.user)
         menu = menu.format(user=wine.user)
         before = wine.files()
 
-        result = wine.run(installer, "/S", *arguments)
+        result = wine.run(installer, "/S", *arguments, setup=True)
         check(result.returncode == 0, f"installer ended with {result.returncode}: {result.stderr}")
         if mode == "folder":
             # Installed again without the folder, as an update would be: into
             # the folder of the first install, found through its entry.
-            result = wine.run(installer, "/S", *arguments[:1])
+            result = wine.run(installer, "/S", *arguments[:1], setup=True)
             check(result.returncode == 0, f"second install ended with {result.returncode}")
             check(not os.path.exists(wine.unix(r"C:\Program Files\Morvane")),
                   "the second install went to C:\\Program Files\\Morvane")
