@@ -45,14 +45,14 @@ fi
 second=$other/tree/build-release
 
 echo
-expected=(morvane-$version-windows-x64.zip morvane-$version-windows-x64-setup.exe
-          morvane_${version}_amd64.deb morvane-$version-web.zip)
+expected=("morvane-$version-windows-x64.zip" "morvane-$version-windows-x64-setup.exe"
+          "morvane_${version}_amd64.deb" "morvane-$version-web.zip")
 listed=$(awk '{print $2}' "$first/SHA256SUMS" | sort)
 if [ "$listed" = "$(printf '%s\n' "${expected[@]}" | sort)" ] &&
    (cd "$first" && sha256sum --quiet -c SHA256SUMS); then
   passed=$((passed + 1)); echo "ok SHA256SUMS names the four files and holds their sums"
 else
-  failures=$((failures + 1)); echo "FAILED SHA256SUMS: names $(echo $listed), or a sum is wrong"
+  failures=$((failures + 1)); echo "FAILED SHA256SUMS: names ${listed//$'\n'/ }, or a sum is wrong"
 fi
 for file in "${expected[@]}" SHA256SUMS; do
   if [ ! -f "$first/$file" ] || [ ! -f "$second/$file" ]; then
