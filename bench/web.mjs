@@ -4,14 +4,15 @@
 // and to the first square on screen (the piece enters the well at the first
 // tick), median of first visits each in a fresh profile, and of loads from the
 // offline copy; the share of keys whose change is in the very next frame; the
-// deviation of Timer1's period over a minute (p99). Prints each figure beside
-// its budget; exits 1 if one misses it.
+// deviation of Timer1's period over a minute (p90 and p99), and the same in
+// Firefox ESR (p90). Prints each figure beside its budget; exits 1 if one
+// misses it.
 // Usage: node bench/web.mjs [seconds of ticks, default 60]   (after the web build)
 import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
 
-import {launch, pagefolder, serve, until} from '../tests/hosts/web/harness.mjs';
+import {launch, launchfirefox, pagefolder, serve, until} from '../tests/hosts/web/harness.mjs';
 
 const seconds = Number(process.argv[2] || 60);
 const loads = 21;
@@ -114,24 +115,45 @@ try {
   // Stopped: its frames would delay the ticks measured next.
   await page.evaluate(() => { window.benchcounting = false; });
 
-  // Timer1 for `seconds`; N now and then, so that no GAME OVER stops the ticks.
-  await page.keyboard.press('KeyN');
+  const deviations = await ticks(page);
+  report(`tick period's deviation, p90 of ${deviations.length}`, percentile(deviations, 90), 'ms', 4);
+  report(`tick period's deviation, p99 of ${deviations.length}`, percentile(deviations, 99), 'ms', 4);
+  await page.close();
+} finally {
+  await browser.close();
+}
+
+// Timer1 in Firefox ESR, the same way.
+const firefox = await launchfirefox();
+try {
+  const page = await firefox.newPage();
+  await page.goto(server.url);
+  await until(page, () => window.Module?.page?.counts.ticks >= 4, 'the piece in the well, in Firefox');
+  const deviations = await ticks(page);
+  report(`tick period's deviation in Firefox, p90 of ${deviations.length}`, percentile(deviations, 90),
+         'ms', 4);
+  await page.close();
+} finally {
+  await firefox.close();
+  server.close();
+}
+
+// Timer1's period for `seconds`; N now and then, so that no GAME OVER stops
+// the ticks. The deviation of each period from Timer1's, in ms.
+async function ticks(page) {
+  await page.keyboard.press('n');
   const from = await page.evaluate(() => Module.page.counts.ticktimes.length);
   const begun = Date.now();
   // Waited for here, not polled in the page: a poll's tasks there would delay
   // the ticks it measures.
   while (Date.now() - begun < seconds * 1000) {
     await new Promise((done) => setTimeout(done, 10000));
-    await page.keyboard.press('KeyN');
+    await page.keyboard.press('n');
   }
   const times = (await page.evaluate(() => Module.page.counts.ticktimes)).slice(from);
   const deviations = times.slice(1).map((t, i) => Math.abs(t - times[i] - period));
   console.log(`  tick period's deviation: median ${percentile(deviations, 50).toFixed(1)}, ` +
               `p90 ${percentile(deviations, 90).toFixed(1)}, max ${Math.max(...deviations).toFixed(1)} ms`);
-  report(`tick period's deviation, p99 of ${deviations.length}`, percentile(deviations, 99), 'ms', 4);
-  await page.close();
-} finally {
-  await browser.close();
-  server.close();
+  return deviations;
 }
 process.exit(results.every(Boolean) ? 0 : 1);

@@ -34,7 +34,7 @@ Module.page = (() => {
   let height = 0;
   let modal = false;
   let ended = false;
-  const timer = {on: false, next: 0, handle: 0, generation: 0};
+  const timer = {on: false, next: 0, handle: 0, second: 0, generation: 0};
   const colours = ['', ''];
   // What a test or a benchmark reads: ticks and keys delivered to the game, the
   // time of each tick, when the client was first drawn and when the first
@@ -63,6 +63,7 @@ Module.page = (() => {
   function stop() {
     ended = true;
     clearTimeout(timer.handle);
+    clearTimeout(timer.second);
     timer.on = false;
     removeEventListener('keydown', keydown);
   }
@@ -382,17 +383,37 @@ Module.page = (() => {
     labels[label].textContent = text.replace(/\r\n/g, '\n');
   }
 
-  // Arms the timer for the next tick from a task of its own: Chromium lets a
-  // timeout set from inside a timeout's chain (five deep or more) run up to
-  // 8 ms late, to wake up with other tasks; one set from a message is precise.
+  // Arms the timer for the next tick. Firefox lets a long timeout run late by
+  // up to a tenth of its delay, to wake up with other timers (a tick 20 to
+  // 30 ms late each second while the page draws): the timer wakes 40 ms before
+  // the tick is due and only then arms a short timeout for it. That one is
+  // armed by two roads, and the first to come fires the tick: set at once, and
+  // set from a message, a task of its own, since Chromium lets a timeout set
+  // from inside a timeout's chain (five deep or more) run up to 8 ms late, and
+  // keeps one set from a message precise.
+  const early = 40;
   const rearm = new MessageChannel();
   rearm.port1.onmessage = (event) => {
-    if (!timer.on || event.data !== timer.generation) return;
-    clearTimeout(timer.handle);
-    timer.handle = setTimeout(fire, Math.max(0, timer.next - performance.now()));
+    const [generation, next] = event.data;
+    if (!timer.on || generation !== timer.generation || next !== timer.next) return;
+    clearTimeout(timer.second);
+    timer.second = setTimeout(due, Math.max(0, timer.next - performance.now()));
   };
   function schedule() {
-    rearm.port2.postMessage(timer.generation);
+    clearTimeout(timer.handle);
+    clearTimeout(timer.second);
+    const left = timer.next - performance.now();
+    if (left > early) {
+      timer.handle = setTimeout(schedule, left - early);
+      return;
+    }
+    timer.handle = setTimeout(due, Math.max(0, left));
+    rearm.port2.postMessage([timer.generation, timer.next]);
+  }
+  function due() {
+    clearTimeout(timer.handle);
+    clearTimeout(timer.second);
+    fire();
   }
 
   // Timer1 keeps time against the clock: each tick is due a period after the
@@ -414,6 +435,7 @@ Module.page = (() => {
     timer.on = on;
     timer.generation += 1;
     clearTimeout(timer.handle);
+    clearTimeout(timer.second);
     if (on) {
       timer.next = performance.now() + period;
       schedule();
