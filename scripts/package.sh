@@ -12,6 +12,10 @@
 #                                 unpacked into build-release/site/ to publish
 set -euo pipefail
 source "$(dirname "$0")/prologue.sh"
+# What a package holds takes the permissions packages want (rwxr-xr-x folders,
+# rw-r--r-- files) whatever the user's umask: CPack makes the .deb's parent
+# folders (./usr/, ./usr/share/ ...) and its members with the umask's.
+umask 022
 
 # The release: the Debian package, the Windows zip and installer and the page's
 # zip, each built from nothing in a folder of build-release/, the four files and
@@ -41,7 +45,6 @@ release() {
     [ -n "$tag" ] || suffix=+g$(git rev-parse --short=7 HEAD)
   fi
   export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
-  umask 022
   echo "package.sh release: Morvane $version$suffix, dated $(date -d "@$SOURCE_DATE_EPOCH" -u '+%Y-%m-%d %H:%M:%S UTC')"
   rm -rf "$out"
   local configure=(-DMORVANE_REPRODUCIBLE=ON "-DMORVANE_VERSION_SUFFIX=$suffix")
