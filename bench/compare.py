@@ -24,8 +24,19 @@ apart.
 Prints the median, the minimum and maximum over the rounds, and the ratio of
 the medians game / floor.
 
+Then the instructions a tick and a key cost, whole process, all threads: the
+game and the bare floor (bench/floor/bare.cpp: the same window, a tick and a
+key each filling two rectangles with one painter) each run once more alone
+under valgrind's callgrind, which dumps its count every time Qt dispatches a
+timer or a key. A tick is the count from a timer's dispatch to the next one
+(TICKS ticks untouched, default 24, none of them followed by a key), a key the
+count from its press's dispatch to the next tick, its release included (KEYS
+keys, sent as above); the median of each, and game / bare floor.
+
 Usage: bench/compare.py [--rounds N] [--seconds S] [--falling S] [--keys K]
-                        [--game PROGRAM] [--floor PROGRAM]
+                        [--ticks TICKS] [--game PROGRAM] [--floor PROGRAM]
+                        [--bare PROGRAM]
+  --rounds 0 measures the instructions alone, --ticks 0 leaves them out.
 """
 
 import argparse
@@ -181,14 +192,14 @@ class Program:
         x1 = min(w - 1, max(xs) + CELL)
         return (WELL[0] + x0, WELL[1] + min(ys), x1 - x0 + 1, max(ys) - min(ys) + 1)
 
-    def waittick(self, deadline=2):
+    def waittick(self, deadline=5):
         before = self.grab(WELL)
         end = time.monotonic() + deadline
         while self.grab(WELL) == before:
             if time.monotonic() > end:
                 raise SystemExit(f"{self.name}: no tick within {deadline} s")
 
-    def keys(self, count):
+    def keys(self, count, deadline=0.2):
         centre = (self.left + CLIENT[0] // 2, self.top + CLIENT[1] // 2)
         self.x.warp(*centre)
         codes = [self.x.keycode(LEFT), self.x.keycode(RIGHT)]
@@ -210,11 +221,16 @@ class Program:
             start = time.perf_counter()
             self.x.key(codes[n % 2], True)
             while self.grab(area) == before:
-                if time.perf_counter() - start > 0.2:
-                    raise SystemExit(f"{self.name}: key {n} changed nothing within 200 ms")
+                if time.perf_counter() - start > deadline:
+                    raise SystemExit(f"{self.name}: key {n} changed nothing within {deadline} s")
             latencies.append((time.perf_counter() - start) * 1000)
             self.x.key(codes[n % 2], False)
             self.x.sync()
+        # Off the window: a pointer left resting on it would rest on the
+        # message box's OK button too once the game is over (under Wine the
+        # themed button then runs a 10 ms timer of its own).
+        self.x.warp(0, 0)
+        self.x.sync()
         self.key = statistics.median(latencies)
         self.keylog = latencies
 
@@ -234,6 +250,67 @@ FIGURES = [
     ("fallingrss", "peak resident memory, first {falling:.0f} s", "MiB"),
     ("rss", "peak resident memory, {seconds:.0f} s", "MiB"),
 ]
+
+
+# Where Qt dispatches a timer's event and a key's: callgrind dumps its count
+# there, so that each dump holds what one tick or one key cost.
+TIMERS = "QTimerInfoList::activateTimers*"
+KEYS = "QGuiApplicationPrivate::processKeyEvent*"
+
+
+def instructions(name, path, server, screen, ticks, keys):
+    """The median instructions of a tick and of a key of the program, under
+    callgrind on the server's screen."""
+    folder = tempfile.mkdtemp(prefix="morvane-callgrind-")
+    program = Program(name, path, server, screen)
+    program.command = ["valgrind", "-q", "--tool=callgrind", f"--callgrind-out-file={folder}/out",
+                       "--dump-line=no", f"--dump-before={TIMERS}", f"--dump-before={KEYS}", path]
+    try:
+        program.start(deadline=120)
+        for _ in range(ticks):
+            program.waittick()
+        program.keys(keys, deadline=5)
+        program.waittick()
+        program.process.terminate()
+        program.process.wait(timeout=60)
+        program.x.close()
+        parts = []
+        for entry in os.listdir(folder):
+            if entry.startswith("out."):
+                with open(os.path.join(folder, entry)) as f:
+                    text = f.read()
+                count = int(text.split("\nsummary: ", 1)[1].split()[0])
+                trigger = text.split("\ndesc: Trigger: ", 1)[1].split("\n", 1)[0]
+                kind = "tick" if "activateTimers" in trigger else "key" if "processKeyEvent" in trigger else "other"
+                parts.append((int(entry[4:]), kind, count))
+    finally:
+        if program.process.poll() is None:
+            program.process.kill()
+            program.process.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+    parts.sort()
+    # Part i holds what ran from the dump before it to its own trigger: it
+    # began with the event that triggered part i - 1.
+    spans = [(parts[i - 1][1], parts[i][1], parts[i][2]) for i in range(1, len(parts))]
+    tickcounts = [count for began, ended, count in spans if began == ended == "tick"]
+    keyspans = [count for began, _, count in spans if began == "key"]
+    # A press and its release, one after the other.
+    keycounts = [a + b for a, b in zip(keyspans[0::2], keyspans[1::2])]
+    if len(tickcounts) < ticks // 2 or len(keycounts) < keys:
+        raise SystemExit(f"{name}: callgrind dumped {len(tickcounts)} ticks and"
+                         f" {len(keycounts)} keys")
+    return statistics.median(tickcounts), statistics.median(keycounts)
+
+
+def instructionreport(args, server):
+    game = instructions("game", args.game, server, 0, args.ticks, args.keys)
+    bare = instructions("bare floor", args.bare, server, 1, args.ticks, args.keys)
+    print(f"\ninstructions (callgrind, whole process), median of {args.ticks} ticks and"
+          f" {args.keys} keys\n")
+    print("| figure | game | bare floor | game / bare floor |")
+    print("|---|---|---|---|")
+    for what, ours, floor in (("a tick", game[0], bare[0]), ("a key", game[1], bare[1])):
+        print(f"| {what} | {ours / 1000:.1f} k | {floor / 1000:.1f} k | {ours / floor:.2f} |")
 
 
 def arguments(description, game, floor):
@@ -315,11 +392,17 @@ def report(args, results, figures=FIGURES):
 
 
 def main():
-    args = arguments(__doc__.split("\n\n")[0], os.path.join(ROOT, "build", "morvane"),
-                     os.path.join(ROOT, "build", "bench", "floor", "morvane_floor")).parse_args()
+    parser = arguments(__doc__.split("\n\n")[0], os.path.join(ROOT, "build", "morvane"),
+                       os.path.join(ROOT, "build", "bench", "floor", "morvane_floor"))
+    parser.add_argument("--ticks", type=int, default=24)
+    parser.add_argument("--bare",
+                        default=os.path.join(ROOT, "build", "bench", "floor", "morvane_barefloor"))
+    args = parser.parse_args()
     with Xvfb() as server:
-        results = measure(args, server)
-    report(args, results)
+        if args.rounds > 0:
+            report(args, measure(args, server))
+        if args.ticks > 0:
+            instructionreport(args, server)
 
 
 if __name__ == "__main__":

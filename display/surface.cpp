@@ -20,6 +20,7 @@ Shapeboxes shapeboxes(const Devicegrid& grid, const layout::Rect& place, Colour 
 
 void Surface::scale(double ratio) {
   grid_ = Devicegrid{ratio};
+  whole_ = ratio == std::floor(ratio) ? static_cast<int>(ratio) : 0;
   width_ = static_cast<int>(std::ceil(topixels(layout::clientwidth) * ratio));
   height_ = static_cast<int>(std::ceil(topixels(layout::clientheight) * ratio));
 }
@@ -39,6 +40,14 @@ void Surface::fill(const Pixelbox& logical, Colour colour) {
   if (clipped.left > clipped.right || clipped.top > clipped.bottom) return;
   // A line at the last logical pixel can reach past the client area's device
   // pixels, where the ratio's fraction leaves less than a line's width.
+  if (whole_ > 0) {
+    // The same boxes as the grid's, in whole numbers alone.
+    const int w = whole_;
+    device_.fill(inside({clipped.left * w, clipped.top * w, clipped.right * w + w - 1,
+                         clipped.bottom * w + w - 1}),
+                 colour);
+    return;
+  }
   device_.fill(inside(grid_.box(clipped)), colour);
 }
 

@@ -79,6 +79,8 @@ class Surface {
 
   Device& device_;
   Devicegrid grid_;
+  // The ratio where it is a whole number (100 %, 200 %), else 0.
+  int whole_ = 1;
   int width_ = 0;
   int height_ = 0;
 };

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QPoint>
@@ -27,9 +28,11 @@
 #include <QStyle>
 #include <QTimer>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -40,7 +43,6 @@
 #include "hosts/qt/convert.h"
 #include "hosts/qt/fixedsize.h"
 #include "hosts/qt/keymap.h"
-#include "hosts/qt/shape.h"
 
 namespace morvane {
 namespace {
@@ -147,9 +149,16 @@ Window::Window() : timer_(new QTimer(this)) {
 
   matchratio();
 
-  giverole(*new Shape(this, "Shape1", layout::Shape1, layout::Shape1border, std::nullopt),
-           Role::well);
-  new Shape(this, "Shape2", layout::Shape2, layout::Shape2border, layout::Shape2fill);
+  // The well as a screen reader finds it: the place of its frame, which the
+  // window paints.
+  auto* well = new QWidget(this);
+  giverole(*well, Role::well);
+  well->setObjectName(QStringLiteral("Shape1"));
+  well->setGeometry(qrect(layout::pixels(layout::Shape1)));
+  well->setFocusPolicy(Qt::NoFocus);
+  well->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // Nothing of its own to paint: the window's painting shows through.
+  well->setUpdatesEnabled(false);
   // Nine points at 96 dots per inch, fixed in pixels so that the five lines
   // fit the box whatever the screen's dots per inch.
   QFont help = gothic();
@@ -175,46 +184,50 @@ Window::Window() : timer_(new QTimer(this)) {
   }
 }
 
-void Window::paintdevice(QPainter& painter) const {
-  const qreal ratio = image_.devicePixelRatio();
-  painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-}
-
 void Window::fill(const Pixelbox& box, Colour colour) {
-  const QRect pixels = qrect(box);
-  // A line can reach a device pixel past its logical one: show what it covers.
-  const QRect shown = qrect(surface_.grid().reach(box)) & rect();
-  if (batches_ == 0) {
-    QPainter painter(&image_);
-    paintdevice(painter);
-    painter.fillRect(pixels, qcolour(colour));
-    update(shown);
-    return;
+  // The box's rows written straight into the image: a painter's set-up and
+  // its raster engine cost many times the few pixels a square's stroke is.
+  // The image is detached once a batch, at its first box.
+  if (bits_ == nullptr) bits_ = image_.bits();
+  const QRgb value = qRgb(colour.red, colour.green, colour.blue);
+  const qsizetype stride = image_.bytesPerLine();
+  uchar* at = bits_ + box.top * stride + box.left * qsizetype{sizeof(QRgb)};
+  const int width = box.right - box.left + 1;
+  if (width == 1) {
+    // An upright line: a pixel a row.
+    for (int y = box.top; y <= box.bottom; ++y, at += stride) std::memcpy(at, &value, sizeof value);
+  } else {
+    // Two pixels a store.
+    const std::uint64_t two = std::uint64_t{value} << 32 | value;
+    for (int y = box.top; y <= box.bottom; ++y, at += stride) {
+      int x = 0;
+      for (; x + 1 < width; x += 2) std::memcpy(at + x * 4, &two, sizeof two);
+      if (x < width) std::memcpy(at + x * 4, &value, sizeof value);
+    }
   }
-  if (!painter_) {
-    painter_.emplace(&image_);
-    paintdevice(*painter_);
-  }
-  painter_->fillRect(pixels, qcolour(colour));
-  touched_ |= shown;
+  touched_ =
+      touched_
+          ? Pixelbox{std::min(touched_->left, box.left), std::min(touched_->top, box.top),
+                     std::max(touched_->right, box.right), std::max(touched_->bottom, box.bottom)}
+          : box;
+  if (batches_ == 0) flush();
 }
 
 void Window::wipe() {
-  painter_.reset();
+  bits_ = nullptr;
   image_.fill(Qt::black);
-  if (batches_ > 0) {
-    touched_ = rect();
-  } else {
-    update();
-  }
+  touched_ = Pixelbox{0, 0, image_.width() - 1, image_.height() - 1};
+  if (batches_ == 0) flush();
 }
 
 void Window::begin() { ++batches_; }
 
 void Window::flush() {
-  painter_.reset();
-  if (!touched_.isEmpty()) update(touched_);
-  touched_ = QRect();
+  // A line can reach a device pixel past its logical one: what it covers is
+  // shown.
+  if (touched_) update(qrect(surface_.grid().reach(*touched_)) & rect());
+  touched_.reset();
+  bits_ = nullptr;
 }
 
 void Window::end() {
@@ -267,6 +280,22 @@ void Window::paintEvent(QPaintEvent* event) {
   painter.drawImage(QRectF(source.x() / ratio, source.y() / ratio, source.width() / ratio,
                            source.height() / ratio),
                     image_, QRectF(source));
+  // Over the picture the shapes, as controls stand over it, where they meet
+  // the region (a tick's or a key's meets none of them), in device pixels.
+  bool scaled = false;
+  const auto over = [&](const Devicefill& part) {
+    const QRect box = qrect(part.box);
+    if (!box.intersects(source)) return;
+    if (!scaled) {
+      painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+      scaled = true;
+    }
+    painter.fillRect(box, qcolour(part.colour));
+  };
+  for (const Shapeboxes& shape : surface_.shapes()) {
+    if (shape.fill) over(*shape.fill);
+    for (const Devicefill& side : shape.border) over(side);
+  }
 }
 
 void Window::matchratio() {

@@ -2,10 +2,10 @@
 //
 // The well is painted into a backing image at the window's device-pixel ratio,
 // through the window's Surface (display/surface.h), which hands it boxes of
-// device pixels. Painting goes into the image at once; outside a batch each
+// device pixels, written into the image's rows at once; outside a batch each
 // box schedules its own rectangle for showing, inside one (begin() .. end(),
-// one event handler of the game) a single painter serves every box and the
-// bounding rectangle of all of them is scheduled once. A paint event shows its whole
+// one event handler of the game) the bounding rectangle of all of them is
+// scheduled once. A paint event shows its whole
 // region from the image in one call. The frame of the well, the white help
 // box, the two labels and Timer1 are children, so a wipe of the image leaves
 // them standing. The window's icon is set just after its first paint.
@@ -22,7 +22,6 @@
 
 #include <QColor>
 #include <QImage>
-#include <QPainter>
 #include <QRect>
 #include <QWidget>
 #include <optional>
@@ -87,8 +86,6 @@ class Window final : public QWidget, private Device {
   void fill(const Pixelbox& box, Colour colour) override;
   // A new backing image at the window's present ratio, keeping the old picture.
   void matchratio();
-  // A painter on the backing image that takes device pixels.
-  void paintdevice(QPainter& painter) const;
 
   QImage image_;
   Surface surface_{*this};
@@ -99,8 +96,10 @@ class Window final : public QWidget, private Device {
   bool iconset_ = false;
   bool named_ = false;
   int batches_ = 0;  // begun and not yet ended
-  std::optional<QPainter> painter_;
-  QRect touched_;
+  // The device pixels painted since the last flush, and the image's pixels
+  // while a batch paints them.
+  std::optional<Pixelbox> touched_;
+  uchar* bits_ = nullptr;
 };
 
 }  // namespace morvane
