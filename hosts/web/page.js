@@ -581,11 +581,32 @@ Module.page = (() => {
   // Served over http(s), a service worker keeps the page's files for a start
   // without the network; registered once the game runs, so that it does not
   // hold up the start. From a file the page runs without it.
+  // A worker that takes over a page an older build's worker served is a new
+  // build's, its files all come whole: the page says so in a line at the top
+  // and offers to reload; the game goes on under it until the player does.
   function keepoffline() {
     if (!/^https?:$/.test(location.protocol) || !navigator.serviceWorker) return;
-    navigator.serviceWorker.register('worker.js').catch((error) => {
+    const worker = navigator.serviceWorker;
+    if (worker.controller) {
+      worker.addEventListener('controllerchange', () => {
+        const line = byid('update');
+        const button = line.querySelector('button');
+        button.addEventListener('mousedown', (event) => event.preventDefault());
+        button.addEventListener('click', () => location.reload());
+        line.hidden = false;
+      }, {once: true});
+    }
+    worker.register('worker.js').catch((error) => {
       console.warn('Morvane: no offline copy:', describe(error));
     });
+  }
+
+  // A file of the game that failed to load: said as index.html says it, which
+  // also drops an offline copy that may hold the damaged file.
+  function loadfailed(japanese, english) {
+    stop();
+    if (window.morvanefailed) morvanefailed(japanese, english);
+    else say(japanese, english, 'error');
   }
 
   function start() {
@@ -610,6 +631,7 @@ Module.page = (() => {
     // The keys go to the game area, where a screen reader leaves them to the
     // game (an application's focus mode).
     client.focus({preventScroll: true});
+    if (status.classList.contains('loading')) status.hidden = true;
     settimer(true);
     requestAnimationFrame((shown) => {
       counts.firstframe = shown;
@@ -628,6 +650,7 @@ Module.page = (() => {
   return {
     ratio: adopt,
     setup, style, size, fill, wipe, place, settext, names, announce, messagebox, end, start, fail,
+    loadfailed,
     say,
     timerenabled: () => timer.on,
     settimer,
@@ -652,7 +675,7 @@ Module.instantiateWasm = (imports, receive) => {
     .then((result) => receive(result.instance, result.module))
     .catch((error) => {
       const why = error.message || String(error);
-      Module.page.fail('morvane.wasm を読み込めませんでした: ' + why, 'Could not load morvane.wasm: ' + why);
+      Module.page.loadfailed('morvane.wasm を読み込めませんでした: ' + why, 'Could not load morvane.wasm: ' + why);
     });
   return {};
 };

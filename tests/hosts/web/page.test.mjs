@@ -3,6 +3,7 @@
 // the lines the page shows when it cannot run, the offline copy and the app's
 // manifest.
 import assert from 'node:assert/strict';
+import {createHash} from 'node:crypto';
 import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
@@ -710,7 +711,11 @@ async function said(page, ja, en, what) {
 
 describe('faults', () => {
   const script = readFileSync(join(pagefolder, 'morvane.js'));
+  const html = readFileSync(join(pagefolder, 'index.html'));
   for (const [what, refuse, replace, ja, en] of [
+    // Cut before its script: the page's first line stays.
+    ['the page cut short', null, ['/', html.subarray(0, html.indexOf('<div id="window"'))],
+     /^ゲームを読み込んでいます。/, /^Loading the game\. If this stays, reload the page\.$/],
     ['the wasm', '/morvane.wasm', null, /^morvane\.wasm を読み込めませんでした: HTTP 404/,
      /^Could not load morvane\.wasm: HTTP 404/],
     ['the script', '/morvane.js', null, /^morvane\.js を読み込めませんでした。/, /^Could not load morvane\.js/],
@@ -750,16 +755,42 @@ describe('faults', () => {
 });
 
 // A page served from its own server, once the offline copy is complete: the
-// worker controls the page and its cache holds the page's five files.
-async function kept(url) {
-  const page = await browser.newPage();
+// worker controls the page and its cache holds the page's eight files (the
+// page, its code, its font, its icon, the manifest and the app's icons).
+async function kept(url, page) {
+  page ??= await browser.newPage();
   await page.goto(url);
   await until(page, async () => {
     if (!navigator.serviceWorker.controller) return false;
     const names = await caches.keys();
-    return names.length === 1 && (await (await caches.open(names[0])).keys()).length === 5;
+    return names.length === 1 && (await (await caches.open(names[0])).keys()).length === 8;
   }, 'the offline copy');
   return page;
+}
+
+// Another build of the page in `folder`: `file` changed by `change`, the
+// worker's table and its cache's name written anew, as the build writes them.
+function rebuild(folder, file, change, name = 'morvane-nextbuild') {
+  const path = join(folder, file);
+  const bytes = change(readFileSync(path));
+  writeFileSync(path, bytes);
+  const digest = createHash('sha256').update(bytes).digest('hex');
+  const worker = join(folder, 'worker.js');
+  const entry = new RegExp(`('${file.replace('.', '\\.')}': \\{size: )\\d+(, sha256: ')[0-9a-f]+`);
+  const text = readFileSync(worker, 'utf8');
+  assert.match(text, entry);
+  writeFileSync(worker, text.replace(entry, `$1${bytes.length}$2${digest}`)
+                            .replace(/'morvane-[0-9a-z]+'/, `'${name}'`));
+}
+
+// The page's console errors and uncaught exceptions, from now on.
+function errors(page) {
+  const reported = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') reported.push(`error: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => reported.push(`page error: ${error.message}`));
+  return reported;
 }
 
 const cachenames = (page) => page.evaluate(() => caches.keys());
@@ -770,34 +801,116 @@ describe('offline', () => {
     const page = await kept(own.url);
     own.close();
     await page.setOfflineMode(true);
+    const reported = errors(page);
     await page.reload();
     await until(page, () => Module.page.counts.ticks >= 2, 'two ticks offline');
+    // The manifest and the app's icons came from the copy too.
+    const session = await page.createCDPSession();
+    assert.deepEqual((await session.send('Page.getInstallabilityErrors')).installabilityErrors, []);
     await page.keyboard.press('Space');
     await until(page, () => /^SCORE : [ -]\d+$/.test(Label2.textContent), 'the score after a drop');
     const now = await well(page);
     assert.equal(Math.max(...rows(now.cells)), 19, JSON.stringify(now.cells));
     assert.equal((await status(page)).hidden, true);
+    assert.deepEqual(reported, []);
     await page.close();
   });
 
-  test('a new build replaces the old copy', async () => {
+  test('a new build replaces the old copy, and the page says so and offers to reload', async () => {
     const folder = mkdtempSync(join(tmpdir(), 'morvane-page-'));
     cpSync(pagefolder, folder, {recursive: true});
     const own = await serve(folder);
     try {
       const page = await kept(own.url);
       const [old] = await cachenames(page);
-      // Another build: its worker names another cache.
-      const worker = join(folder, 'worker.js');
-      writeFileSync(worker, readFileSync(worker, 'utf8').replace(old, 'morvane-nextbuild'));
+      assert.match(old, /^morvane-[0-9a-f]{16}$/);
+      // Another build: its worker names another cache. The page, still the
+      // old build's, says so once the new copy is whole, and the game goes on.
+      rebuild(folder, 'morvane.svg', (bytes) => Buffer.concat([bytes, Buffer.from('<!-- next -->\n')]));
       await page.reload();
       await until(page, async () => (await caches.keys()).join() === 'morvane-nextbuild' &&
-                                    (await (await caches.open('morvane-nextbuild')).keys()).length === 5,
+                                    (await (await caches.open('morvane-nextbuild')).keys()).length === 8,
                   'the new copy alone');
+      await until(page, () => !document.getElementById('update').hidden, 'the new version\'s line');
+      const line = await page.evaluate(() => [...document.querySelectorAll('#update [lang]')]
+        .map((span) => [span.lang, span.textContent]));
+      assert.deepEqual(line, [['ja', '新しい版が届きました。'], ['en', 'A new version has arrived.']]);
+      const t = await page.evaluate(() => Module.page.counts.ticks);
+      await until(page, (t) => Module.page.counts.ticks > t + 1, 'the game going on', 10, t);
+      await page.click('#update button');
+      await until(page, () => window.Module?.page?.counts.ticks >= 1 &&
+                              document.getElementById('update').hidden, 'the reload');
+      const icon = await page.evaluate(async () => (await (await caches.match('morvane.svg')).text()));
+      assert.match(icon, /<!-- next -->/);
       await page.close();
     } finally {
       own.close();
       rmSync(folder, {recursive: true, force: true});
+    }
+  });
+
+  test('a damaged file of a new build is not kept: the old build plays until the server is mended', async () => {
+    const folder = mkdtempSync(join(tmpdir(), 'morvane-page-'));
+    cpSync(pagefolder, folder, {recursive: true});
+    const damaged = new Map();
+    const own = await serve(folder, new Set(), damaged);
+    try {
+      const page = await kept(own.url);
+      const [old] = await cachenames(page);
+      rebuild(folder, 'morvane.js', (bytes) => Buffer.concat([bytes, Buffer.from('\n// next build\n')]));
+      const script = readFileSync(join(folder, 'morvane.js'));
+      damaged.set('/morvane.js', script.subarray(0, script.length >> 1));
+      const asked = own.hits.length;
+      await page.reload();
+      await until(page, () => Module.page.counts.ticks >= 2, 'the old build playing');
+      // The new worker fetched the cut file (the page took its own from the
+      // copy) and was not installed.
+      for (const end = Date.now() + 10000; !own.hits.slice(asked).some((hit) => hit.path === '/morvane.js');) {
+        assert.ok(Date.now() < end, 'the new worker fetching morvane.js within 10 s');
+        await new Promise((done) => setTimeout(done, 50));
+      }
+      await until(page, async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return registration && !registration.installing && !registration.waiting;
+      }, 'the new worker given up');
+      assert.deepEqual(await cachenames(page), [old]);
+      // Mended: the next load brings the new build's copy, whole.
+      damaged.clear();
+      await page.reload();
+      await until(page, async () => (await caches.keys()).join() === 'morvane-nextbuild', 'the new copy');
+      await until(page, () => !document.getElementById('update').hidden, 'the new version\'s line');
+      await page.reload();
+      await until(page, () => Module.page.counts.ticks >= 2, 'the new build playing');
+      assert.equal(await page.evaluate(async () => (await (await fetch('morvane.js')).text()).endsWith('// next build\n')),
+                   true);
+      await page.close();
+    } finally {
+      own.close();
+      rmSync(folder, {recursive: true, force: true});
+    }
+  });
+
+  test('a load that fails from the offline copy drops it, and the next load comes from the server', async () => {
+    const own = await serve();
+    try {
+      const page = await kept(own.url);
+      // A copy kept by a worker that checked nothing: a morvane.js cut short.
+      await page.evaluate(async () => {
+        const [name] = await caches.keys();
+        const script = await (await fetch('morvane.js')).text();
+        await (await caches.open(name)).put('morvane.js', new Response(script.slice(0, script.length >> 1),
+                                                                       {headers: {'Content-Type': 'text/javascript'}}));
+      });
+      await page.reload();
+      await said(page, /^morvane\.js は読み込めましたが.*オフライン用のコピーを消しました。/,
+                 /^morvane\.js loaded but does not hold the whole game.*The offline copy was dropped/, 'the line');
+      assert.deepEqual(await page.evaluate(async () => [(await navigator.serviceWorker.getRegistrations()).length,
+                                                        await caches.keys()]), [0, []]);
+      await page.reload();
+      await until(page, () => window.Module?.page?.counts.ticks >= 2, 'two ticks from the server');
+      await page.close();
+    } finally {
+      own.close();
     }
   });
 
@@ -822,6 +935,8 @@ describe('the app', () => {
     const manifest = JSON.parse(readFileSync(join(pagefolder, 'morvane.webmanifest'), 'utf8'));
     assert.deepEqual([manifest.name, manifest.short_name, manifest.display, manifest.theme_color],
                      ['モルヴェイン', 'Morvane', 'standalone', '#000000']);
+    const description = await page.$eval('meta[name="description"]', (meta) => meta.content);
+    assert.match(description, /^モルヴェイン: .*Morvane: /);
     const sizes = await page.evaluate(async (icons) => Promise.all(icons.map(async (icon) => {
       const image = new Image();
       image.src = icon.src;
