@@ -71,6 +71,22 @@ TEST(Drawing, ASquareIsAColouredTileInsideABlackOutline) {
   EXPECT_EQ(host.picture.at(177, 41), black);  // below the piece
 }
 
+TEST(Drawing, ASquareReachesTheHostAsFiveBoxesOfPixels) {
+  State s = newstate();
+  addblock(s, {0, 19}, {130, 131, 132});
+  RecordingHost host;
+  test(host, s, 1);
+  // Column 0 at pixel 167, row 19 at pixel 380: a tile of 21 × 21 pixels, then
+  // its edges one pixel wide.
+  const Colour colour = rgb(130, 131, 132);
+  const std::vector<Devicefill> expected{{{167, 380, 187, 400}, colour},
+                                         {{167, 380, 187, 380}, black},
+                                         {{167, 380, 167, 400}, black},
+                                         {{167, 400, 187, 400}, black},
+                                         {{187, 380, 187, 400}, black}};
+  EXPECT_EQ(host.boxes, expected);
+}
+
 TEST(Drawing, ClearAfterDisplayLeavesThePictureAsItWas) {
   State s = newstate();
   addrow(s, 19, {3, 4});
