@@ -264,7 +264,7 @@ def instructions(name, path, server, screen, ticks, keys):
     folder = tempfile.mkdtemp(prefix="morvane-callgrind-")
     program = Program(name, path, server, screen)
     program.command = ["valgrind", "-q", "--tool=callgrind", f"--callgrind-out-file={folder}/out",
-                       "--dump-line=no", f"--dump-before={TIMERS}", f"--dump-before={KEYS}", path]
+                       f"--dump-before={TIMERS}", f"--dump-before={KEYS}", path]
     try:
         program.start(deadline=120)
         for _ in range(ticks):
