@@ -200,9 +200,10 @@ void Window::fill(const Pixelbox& box, Colour colour) {
     // Two pixels a store.
     const std::uint64_t two = std::uint64_t{value} << 32 | value;
     for (int y = box.top; y <= box.bottom; ++y, at += stride) {
-      int x = 0;
-      for (; x + 1 < width; x += 2) std::memcpy(at + x * 4, &two, sizeof two);
-      if (x < width) std::memcpy(at + x * 4, &value, sizeof value);
+      uchar* pixel = at;
+      int left = width;
+      for (; left > 1; left -= 2, pixel += sizeof two) std::memcpy(pixel, &two, sizeof two);
+      if (left == 1) std::memcpy(pixel, &value, sizeof value);
     }
   }
   touched_ =
