@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "control/commandline.h"
-#include "control/formmain.h"
+#include "control/spokenform.h"
 #include "hosts/win32/console.h"
 #include "hosts/win32/text.h"
 #include "hosts/win32/win32host.h"
@@ -30,7 +30,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
   morvane::SystemClock clock;
   morvane::TwisterGenerator generator;
-  morvane::Formmain game(*host, clock, generator);
+  morvane::Spokenform game(*host, *host, clock, generator);
   const auto link = morvane::connectgame(*host, game);
   return host->run();
 }

@@ -164,6 +164,7 @@ std::unique_ptr<Win32Host> Win32Host::open(HINSTANCE instance, std::wstring& fai
 
 Win32Host::~Win32Host() {
   if (window_ != nullptr) DestroyWindow(window_);
+  accessible_.reset();
 }
 
 bool Win32Host::matchdpi(unsigned dpi) {
@@ -211,6 +212,35 @@ void Win32Host::setcaption(Label which, const std::string& text) {
   // DrawText breaks lines at CR LF as the game writes them.
   (which == Label::Label2 ? label2_ : label6_) = widen(text);
   backing_.touch(surface_.label(which));
+}
+
+const std::wstring& Win32Host::text(Label which) const {
+  return which == Label::Label2 ? label2_ : label6_;
+}
+
+RECT Win32Host::place(Accessible::Child child) const {
+  // What shows of it in the client area: the well's frame reaches above it.
+  const auto rect = [this](const Pixelbox& b) {
+    return RECT{std::max(b.left, 0), std::max(b.top, 0), std::min(b.right + 1, surface_.width()),
+                std::min(b.bottom + 1, surface_.height())};
+  };
+  switch (child) {
+    case Accessible::well:
+      return rect(surface_.grid().box(layout::pixels(layout::Shape1)));
+    case Accessible::score:
+      return rect(surface_.label(Label::Label2));
+    case Accessible::help:
+      return rect(surface_.label(Label::Label6));
+    case Accessible::status:
+      break;
+  }
+  // The status shows nothing: an empty place at the score's.
+  const Pixelbox score = surface_.label(Label::Label2);
+  return RECT{score.left, score.top, score.left, score.top};
+}
+
+void Win32Host::announce(const std::string& text) {
+  if (accessible_ != nullptr) accessible_->tell(widen(text), label2_);
 }
 
 bool Win32Host::timerenabled() const { return timer_; }
@@ -364,7 +394,16 @@ LRESULT Win32Host::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_ENDSESSION:
       if (wparam) close();
       return 0;
+    case WM_GETOBJECT:
+      if (!accessible_ && Accessible::asksus(lparam))
+        accessible_ = std::make_unique<Accessible>(static_cast<Accessible::Window&>(*this));
+      if (accessible_) {
+        if (const LRESULT answer = accessible_->answer(wparam, lparam)) return answer;
+      }
+      break;
     case WM_DESTROY:
+      // The objects clients hold are cut off from the window before it goes.
+      accessible_.reset();
       PostQuitMessage(0);
       return 0;
     default:

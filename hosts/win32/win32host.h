@@ -25,6 +25,11 @@
 // window being moved, its system menu open), a short WM_TIMER looks at the
 // waitable timer, so that the game goes on falling; while the message box is
 // open, the ticks that come are dropped.
+//
+// It is also a screen reader's side of the window (Listener): from the first
+// WM_GETOBJECT on, the window's parts are there for Windows' accessibility
+// and what display/Spoken works out is told through them (hosts/win32/
+// accessible.h); before it nothing of the kind is made or done.
 #pragma once
 
 #include <windows.h>
@@ -34,13 +39,15 @@
 #include <string>
 
 #include "display/host.h"
+#include "display/spoken.h"
 #include "display/surface.h"
+#include "hosts/win32/accessible.h"
 #include "hosts/win32/backing.h"
 #include "hosts/win32/owned.h"
 
 namespace morvane {
 
-class Win32Host final : public Host {
+class Win32Host final : public Host, public Listener, private Accessible::Window {
  public:
   // The game's side of the window's events.
   class Events {
@@ -69,6 +76,10 @@ class Win32Host final : public Host {
   void messagebox(const std::string& text) override;
   [[noreturn]] void endprogram() override;
 
+  // Whether a client of Windows' accessibility has asked for the window.
+  bool listening() const override { return accessible_ != nullptr; }
+  void announce(const std::string& text) override;
+
   // Hands the window's events to `events` from now on; load() comes before the
   // window first shows.
   void show(Events& events);
@@ -94,6 +105,10 @@ class Win32Host final : public Host {
   // Ends the program as closing the window does: the game's unload, then the
   // end.
   [[noreturn]] void close();
+  // What Windows' accessibility reads of the window.
+  HWND handle() const override { return window_; }
+  const std::wstring& text(Label which) const override;
+  RECT place(Accessible::Child child) const override;
 
   HWND window_ = nullptr;
   Events* events_ = nullptr;
@@ -107,6 +122,8 @@ class Win32Host final : public Host {
   Kernelhandle waitable_;
   int modal_ = 0;
   bool loaded_ = false;
+  // Made at the first WM_GETOBJECT for one of its objects.
+  std::unique_ptr<Accessible> accessible_;
 };
 
 // Hands the host's events to `game`, an object with load(), resized(), tick(),
