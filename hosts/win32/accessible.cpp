@@ -28,6 +28,7 @@ constexpr LONG polite = 1;                  // LiveSetting's Polite
 constexpr int notificationkindother = 4;    // NotificationKind_Other
 constexpr int processingall = 2;            // NotificationProcessing_All
 constexpr LONG uiarootobjectid = -25;       // UiaRootObjectId
+constexpr PROPERTYID nameproperty = 30005;  // UIA_NamePropertyId
 constexpr PROPERTYID automationid = 30011;  // UIA_AutomationIdPropertyId
 // UIA_E_ELEMENTNOTAVAILABLE: the element has gone.
 constexpr HRESULT elementgone = static_cast<HRESULT>(0x80040201);
@@ -407,11 +408,12 @@ class Accessible::Provider final : public IRawElementProviderSimple {
     if (value == nullptr) return E_POINTER;
     empty(value);
     if (owner_ == nullptr) return elementgone;
-    // The window's automation id is the form's name; the rest is the host
-    // provider's (the caption as its name, and so on).
-    if (property == automationid) {
+    // The window is named by its caption, its automation id the form's name;
+    // the rest is the host provider's.
+    if (property == nameproperty || property == automationid) {
       value->vt = VT_BSTR;
-      value->bstrVal = owner_->system_->string(L"Formmain");
+      value->bstrVal = owner_->system_->string(
+          property == nameproperty ? widen(layout::caption) : std::wstring(L"Formmain"));
     }
     return S_OK;
   }

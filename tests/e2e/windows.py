@@ -388,6 +388,15 @@ def accessible(game, wine, reader):
         out = readtree(game, wine, reader)
         checktree(out, origin, 1.0)
         print("the tree:\n" + out.rstrip())
+        # UI Automation reads the window through the program's provider: the
+        # form's automation id is its own.
+        done = subprocess.run(wine.command(reader, "uia"), env=wine.env(game.x.env),
+                              capture_output=True, timeout=60)
+        told = done.stdout.decode()
+        check(done.returncode == 0 and f"uia name {CAPTION}" in told.splitlines()
+              and "uia automationid Formmain" in told.splitlines(),
+              f"reader uia: status {done.returncode}, {told!r}, {done.stderr.decode()!r}")
+        print(told.rstrip())
         poll("a piece in the well", lambda: game.shot().cells())
 
         game.key("space")

@@ -13,6 +13,8 @@
 //                        ends when the window has gone, or after two minutes
 //        reader box      prints the open dialog titled "Morvane" of the
 //                        game's process, read through its window texts
+//        reader uia      prints the window's name and automation id as UI
+//                        Automation reads them
 // One "key value…" a line; names and texts in UTF-8, line breaks as \n. Ends
 // with status 3 where no window of the game (or no box) is found, 4 where the
 // window gives no accessible object, 2 on bad usage.
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -233,6 +236,41 @@ int box() {
   return 0;
 }
 
+// The window through UI Automation: its name and automation id, read through
+// the functions of uiautomationcore looked up at run time (Wine lacks some).
+int uia() {
+  using Node = void*;
+  const HMODULE core = LoadLibraryW(L"uiautomationcore.dll");
+  const auto find = [core](const char* name) {
+    return reinterpret_cast<void (*)()>(GetProcAddress(core, name));
+  };
+  const auto fromhandle =
+      reinterpret_cast<HRESULT(WINAPI*)(HWND, Node*)>(find("UiaNodeFromHandle"));
+  const auto property =
+      reinterpret_cast<HRESULT(WINAPI*)(Node, int, VARIANT*)>(find("UiaGetPropertyValue"));
+  const auto release = reinterpret_cast<BOOL(WINAPI*)(Node)>(find("UiaNodeRelease"));
+  if (core == nullptr || fromhandle == nullptr || property == nullptr || release == nullptr) {
+    std::fprintf(stderr, "reader: no UI Automation client functions\n");
+    return 4;
+  }
+  Node node = nullptr;
+  if (FAILED(fromhandle(game, &node)) || node == nullptr) {
+    std::fprintf(stderr, "reader: no UI Automation node for the window\n");
+    return 4;
+  }
+  // UIA_NamePropertyId, UIA_AutomationIdPropertyId.
+  for (const auto& [what, id] : {std::pair{"name", 30005}, std::pair{"automationid", 30011}}) {
+    VARIANT value;
+    VariantInit(&value);
+    const HRESULT got = property(node, id, &value);
+    std::printf("uia %s %s\n", what,
+                SUCCEEDED(got) && value.vt == VT_BSTR ? utf8(value.bstrVal).c_str() : "");
+    VariantClear(&value);
+  }
+  release(node);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,6 +287,7 @@ int main(int argc, char** argv) {
   if (what == "tree") status = tree();
   if (what == "listen") status = listen();
   if (what == "box") status = box();
+  if (what == "uia") status = uia();
   CoUninitialize();
   return status;
 }
