@@ -48,7 +48,7 @@ TOOLKITS = {
 WINDOWS = set("""
 windows.h windowsx.h commctrl.h dwmapi.h shellapi.h shellscalingapi.h shlobj.h
 uxtheme.h versionhelpers.h winuser.h wingdi.h mmsystem.h timeapi.h oleacc.h
-objbase.h ole2.h combaseapi.h imm.h io.h fcntl.h
+objbase.h ole2.h combaseapi.h imm.h io.h fcntl.h uiautomationcore.h
 """.split())
 
 # The layers in order; each may include itself and those before it.
