@@ -164,7 +164,6 @@ std::unique_ptr<Win32Host> Win32Host::open(HINSTANCE instance, std::wstring& fai
 
 Win32Host::~Win32Host() {
   if (window_ != nullptr) DestroyWindow(window_);
-  accessible_.reset();
 }
 
 bool Win32Host::matchdpi(unsigned dpi) {
