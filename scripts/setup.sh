@@ -99,7 +99,7 @@ else
   # sudo would only ask for a password to refuse it.
   if ! sudo -n true 2>/dev/null; then
     [[ " $(id -nG) " =~ \ (sudo|admin|wheel)\  ]] || refuse "$user has no sudo rights here"
-    echo "setup: ${#missing[@]} Debian packages missing for $purpose: sudo asks for $user's" \
+    echo "setup: ${#missing[@]} Debian package(s) missing for $purpose: sudo asks for $user's" \
          "password to install them"
     # Before apt's output goes to the log.
     sudo -v || refuse "sudo did not let $user (no password given, or no terminal to ask on)"
