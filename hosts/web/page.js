@@ -240,22 +240,24 @@ Module.page = (() => {
   }
 
   function size(devicewidth, deviceheight) {
-    const old = canvases[0].width > 0 ? [canvases[0], canvases[0].width, canvases[0].height] : null;
-    let kept = null;
-    if (old && (old[1] !== devicewidth || old[2] !== deviceheight)) {
-      kept = document.createElement('canvas');
-      kept.width = old[1];
-      kept.height = old[2];
-      kept.getContext('2d').drawImage(canvases[0], 0, 0);
-    }
     const dpr = devicePixelRatio || 1;
     // Fitted to a screen, the canvases are whole layout units, on which CSS
     // lengths are exact: at 3 device pixels a CSS pixel 1118 pixels would be
     // 372.656 CSS pixels, and shown resampled, a row off. The client is black
     // in the pixel or two added.
     const unit = touch ? layoutunit() * dpr : 1;
-    width = Math.ceil(devicewidth / unit - 1e-9) * unit;
-    height = Math.ceil(deviceheight / unit - 1e-9) * unit;
+    const newwidth = Math.ceil(devicewidth / unit - 1e-9) * unit;
+    const newheight = Math.ceil(deviceheight / unit - 1e-9) * unit;
+    // The game's picture so far (none at the first size).
+    let kept = null;
+    if (width > 0 && (width !== newwidth || height !== newheight)) {
+      kept = document.createElement('canvas');
+      kept.width = width;
+      kept.height = height;
+      kept.getContext('2d').drawImage(canvases[0], 0, 0);
+    }
+    width = newwidth;
+    height = newheight;
     for (const canvas of canvases) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
@@ -628,14 +630,18 @@ Module.page = (() => {
       if (document.visibilityState === 'visible') call(game.resized);
     });
     watchratio();
-    // The keys go to the game area, where a screen reader leaves them to the
-    // game (an application's focus mode).
-    client.focus({preventScroll: true});
-    if (status.classList.contains('loading')) status.hidden = true;
     settimer(true);
     requestAnimationFrame((shown) => {
       counts.firstframe = shown;
-      setTimeout(keepoffline);
+      // The keys go to the game area, where a screen reader leaves them to the
+      // game (an application's focus mode); focused once the first frame is
+      // up, since a focus lays the page out at once (the keys are taken from
+      // the whole page meanwhile).
+      setTimeout(() => {
+        const focused = document.activeElement;
+        if (!modal && (!focused || focused === document.body)) client.focus({preventScroll: true});
+        keepoffline();
+      });
     });
   }
 
@@ -663,16 +669,16 @@ Module.page = (() => {
 // The game's code, fetched here so that a failed load says what failed. From a
 // file, where browsers refuse to fetch, it comes in a script beside it
 // (morvane.wasm.js, loaded first by index.html) as hexadecimal digits.
+// index.html has begun to fetch and compile it while this script loaded.
 Module.instantiateWasm = (imports, receive) => {
-  const bytes = typeof morvanewasm === 'string'
-    ? Promise.resolve(Uint8Array.from(morvanewasm.match(/../g), (pair) => parseInt(pair, 16)))
+  const compiled = window.morvanecompiled || (typeof morvanewasm === 'string'
+    ? WebAssembly.compile(Uint8Array.from(morvanewasm.match(/../g), (pair) => parseInt(pair, 16)))
     : fetch('morvane.wasm', {credentials: 'same-origin'}).then((response) => {
       if (!response.ok) throw new Error(`HTTP ${response.status}`);
       return response.arrayBuffer();
-    });
-  bytes
-    .then((bytes) => WebAssembly.instantiate(bytes, imports))
-    .then((result) => receive(result.instance, result.module))
+    }).then((bytes) => WebAssembly.compile(bytes)));
+  compiled
+    .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
     .catch((error) => {
       const why = error.message || String(error);
       Module.page.loadfailed('morvane.wasm を読み込めませんでした: ' + why, 'Could not load morvane.wasm: ' + why);
