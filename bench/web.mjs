@@ -58,7 +58,7 @@ try {
   };
   const medians = (what, starts) => {
     report(`navigation → client drawn, ${what}, median of ${starts.length}`,
-           percentile(starts.map((s) => s[0]), 50), 'ms', 300);
+           percentile(starts.map((s) => s[0]), 50), 'ms', 50);
     report(`navigation → first square on screen, ${what}, median of ${starts.length}`,
            percentile(starts.map((s) => s[1]), 50), 'ms', 300 + period);
   };
