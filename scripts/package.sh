@@ -49,7 +49,12 @@ release() {
   rm -rf "$out"
   local configure=(-DMORVANE_REPRODUCIBLE=ON "-DMORVANE_VERSION_SUFFIX=$suffix")
 
-  cmake --preset package -B "$out/deb" "${configure[@]}" >/dev/null
+  # The package's program is stripped, so it is built without the debug
+  # information that would only change its build ID: that information follows
+  # the system headers line for line, and a Debian point release of them (a
+  # newer libc6-dev) would give another .deb from the same code.
+  cmake --preset package -B "$out/deb" "${configure[@]}" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" >/dev/null
   cmake --build "$out/deb"
   (cd "$out/deb" && cpack -G DEB >/dev/null)
   cp "$out/deb/morvane_${version}_amd64.deb" "$out/"
