@@ -1,146 +1,25 @@
 // The floor: the least a Qt Widgets window costs that does the game's shape of
-// work, to hold the game's start-up and idle figures against (bench/compare.py).
-//
-// One fixed black window of 573 × 422 pixels, centred, captioned like the game;
-// a white frame round a well, the white help box with its five lines, and a
-// cyan score label in the same gothic as the game's. A 250 ms precise timer
-// moves a piece of four squares down the well through a backing image, a row a
-// tick, and Left and Right move it sideways; each step is one painter and one
-// update of the rectangle it touched. No game, no icon, no message box. Its
-// sizes, places, colours, fonts, texts and period are the game's own, from
-// display/layout.h (compile-time values: no code of the game is linked in).
+// work, to hold the game's start-up and idle figures against (bench/compare.py):
+// the game's window with nothing behind it (qtfloor.h), in which a piece of four
+// squares moves down the well through the backing image, a row a tick, and Left
+// and Right move it sideways; each step is one painter and one update of the
+// rectangle it touched.
 #include <QApplication>
-#include <QFont>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
-#include <QStyle>
-#include <QTimer>
-#include <QWidget>
 #include <array>
-#include <string_view>
 
-#include "display/layout.h"
-#include "display/twips.h"
-#include "rules/start.h"
-#include "rules/state.h"
+#include "qtfloor.h"
 
 namespace {
 
-namespace layout = morvane::layout;
-using morvane::Colour;
-using morvane::pointpixels;
-using morvane::topixels;
+using floorwindow::cell;
+using floorwindow::wellleft;
 
-QString qtext(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-QColor qcolour(Colour c) { return QColor(c.red, c.green, c.blue); }
-QRect qrect(const layout::Rect& r) {
-  const morvane::Pixelbox box = layout::pixels(r);
-  return QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom));
-}
-
-// The well as the game's rules place it.
-constexpr int cell = topixels(morvane::startcell);
-constexpr int wellwidth = morvane::wellcolumns * cell;
-constexpr int wellheight = morvane::wellrows * cell;
-constexpr QRect well(topixels(morvane::startwellleft), topixels(morvane::startwelltop), wellwidth,
-                     wellheight);
-
-// A one-pixel border, filled or not.
-class Box final : public QWidget {
- public:
-  Box(QWidget* parent, const QRect& place, QColor border, QColor fill = QColor())
-      : QWidget(parent), border_(border), fill_(fill) {
-    setGeometry(place);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    if (fill_.isValid()) painter.fillRect(rect(), fill_);
-    painter.setPen(border_);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-  }
-
+class Floor final : public floorwindow::Window {
  private:
-  QColor border_;
-  QColor fill_;
-};
-
-class Floor final : public QWidget {
- public:
-  Floor() {
-    QFont::insertSubstitutions(qtext(layout::Label2font),
-                               {QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-                                QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
-    setWindowTitle(qtext(layout::caption));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(topixels(layout::clientwidth), topixels(layout::clientheight));
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    setPalette(palette);
-
-    image_ = QImage(size() * devicePixelRatio(), QImage::Format_RGB32);
-    image_.setDevicePixelRatio(devicePixelRatio());
-    image_.fill(Qt::black);
-
-    new Box(this, qrect(layout::Shape1), qcolour(layout::Shape1border));
-    new Box(this, qrect(layout::Shape2), qcolour(layout::Shape2border),
-            qcolour(layout::Shape2fill));
-    QFont help(qtext(layout::Label2font));
-    help.setPixelSize(pointpixels(layout::Label6points));
-    label(qrect(layout::Label6), help, qcolour(layout::Label6text),
-          qtext(layout::helptext).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    QFont score(qtext(layout::Label2font));
-    score.setPixelSize(pointpixels(layout::Label2points));  // as the game holds it
-    label(qrect(layout::Label2), score, qcolour(layout::Label2text),
-          qtext(layout::Label2designtext));
-
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(layout::Timer1interval);
-    connect(&timer_, &QTimer::timeout, this, [this] { step(0, 1); });
-    timer_.start();
-
-    if (const QScreen* screen = this->screen()) {
-      setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                      screen->availableGeometry()));
-    }
-  }
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Left) step(-1, 0);
-    if (event->key() == Qt::Key_Right) step(1, 0);
-  }
-
-  void paintEvent(QPaintEvent* event) override {
-    QPainter painter(this);
-    const QRect r = event->rect();
-    const qreal ratio = image_.devicePixelRatio();
-    painter.drawImage(r, image_, QRectF(r.topLeft() * ratio, r.size() * ratio));
-  }
-
- private:
-  void label(const QRect& place, const QFont& font, QColor colour, const QString& text) {
-    auto* made = new QLabel(text, this);
-    made->setGeometry(place);
-    made->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    made->setFont(font);
-    QPalette palette = made->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    made->setPalette(palette);
-  }
-
   // Erases the piece, moves it by (dx, dy) cells, wrapping at the well's
   // edges, and draws it again: one painter, one update.
-  void step(int dx, int dy) {
+  void step(int dx, int dy) override {
     QPainter painter(&image_);
     QRect touched = draw(painter, Qt::black);
     constexpr int columns = morvane::wellcolumns - 1;  // where the L, two wide, fits
@@ -155,7 +34,7 @@ class Floor final : public QWidget {
     static constexpr std::array<QPoint, 4> squares{{{0, 0}, {0, 1}, {0, 2}, {1, 2}}};
     QRect touched;
     for (const QPoint s : squares) {
-      const QRect tile(well.left() + (column_ + s.x()) * cell,
+      const QRect tile(wellleft + (column_ + s.x()) * cell,
                        ((row_ + s.y()) % morvane::wellrows) * cell, cell + 1, cell + 1);
       painter.fillRect(tile, colour);
       painter.setPen(Qt::black);
@@ -165,8 +44,6 @@ class Floor final : public QWidget {
     return touched;
   }
 
-  QImage image_;
-  QTimer timer_;
   int column_ = 4;
   int row_ = 0;
 };
