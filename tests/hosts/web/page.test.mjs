@@ -629,11 +629,14 @@ describe('touch', () => {
         const [before, now, fell] = await tapped(page, '下');
         assert.deepEqual(place(now.cells), shifted(before.cells, 0, 1 + fell), '下');
       }
+      // The tick count once the hard drop is on screen; the next piece is born then.
+      let dropped;
       {
         // On an empty well: the piece lands on the floor, an eighth of a point
         // a row fallen (fewer rows by each tick that came before the tap).
         await fresh(page);
         const [before, now, fell] = await tapped(page, '下まで落とす');
+        dropped = now.ticks;
         assert.equal(Math.max(...rows(now.cells)), 19, `下まで落とす: to the floor ${JSON.stringify(now.cells)}`);
         const rowsfallen = [];
         for (let early = 0; early <= fell; ++early) rowsfallen.push(19 - Math.max(...rows(before.cells)) - early);
@@ -653,7 +656,11 @@ describe('touch', () => {
         assert.equal(Math.min(...columns(held.cells.filter((c) => c.row < 10))), 0, JSON.stringify(held.cells));
       }
       {
-        // ポーズ holds the piece for a second; ポーズ again lets it fall.
+        // ポーズ holds the piece for a second; ポーズ again lets it fall. The
+        // piece born at the drop is first let into the well whole, so that the
+        // picture checked for crispness holds both pieces.
+        await until(page, (t) => Module.page.counts.ticks >= t + 4, 'the next piece in the well', 10,
+                    dropped);
         await tap(page, 'ポーズ');
         await until(page, () => !Module.page.timerenabled(), 'the pause');
         const frozen = await screenwell(page);
