@@ -68,14 +68,23 @@ class Surface {
   // well (a border alone, the game's picture showing through), then the white
   // help box.
   std::array<Shapeboxes, 2> shapes() const;
+  // Calls paint(part), a Devicefill, for each box of the shapes in the order
+  // they are painted: each shape's fill, then its border.
+  template <class Paint>
+  void paintshapes(Paint&& paint) const {
+    for (const Shapeboxes& shape : shapes()) {
+      if (shape.fill) paint(*shape.fill);
+      for (const Devicefill& side : shape.border) paint(side);
+    }
+  }
   // The box a label's text is drawn in.
   Pixelbox label(Label which) const;
+  // Device pixels clipped to the client area.
+  Pixelbox inside(const Pixelbox& device) const;
 
  private:
   // Logical pixels, clipped to the client area, as device pixels.
   void fill(const Pixelbox& logical, Colour colour);
-  // Device pixels clipped to the client area.
-  Pixelbox inside(const Pixelbox& device) const;
 
   Device& device_;
   Devicegrid grid_;

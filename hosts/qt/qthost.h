@@ -6,11 +6,11 @@
 // messagebox runs a modal QMessageBox and endprogram ends the process.
 //
 // It hands the window's events to the game through its signals: load, resized,
-// tick (every Timer1interval milliseconds while Timer1 runs), keydown (virtual-key code and shift
-// state) and unload (the window is being closed or, under X11, another client
-// destroyed it). Each is one handler of the game: what the handler paints is
-// shown together when it returns, through one painter and one update. While
-// the message box is open no tick and no key is handed on.
+// tick (every Timer1interval milliseconds while Timer1 runs), keydown
+// (virtual-key code and shift state) and unload (the window is being closed
+// or, under X11, another client destroyed it). Each is one handler of the
+// game: what the handler paints is shown together when it returns, through
+// one update. While the message box is open no tick and no key is handed on.
 //
 // It is also a screen reader's side of the window (Listener): what display/
 // Spoken works out from the game's calls is shown to one as a notification
@@ -55,7 +55,7 @@ class QtHost final : public QObject,
   const Window& window() const { return window_; }
 
   // Runs `handler` as one handler of the game: what it paints is shown
-  // together, through one painter and one update, when it returns.
+  // together, through one update, when it returns.
   template <class Handler>
   void handle(Handler&& handler) {
     window_.begin();

@@ -293,10 +293,7 @@ void Window::paintEvent(QPaintEvent* event) {
     }
     painter.fillRect(box, qcolour(part.colour));
   };
-  for (const Shapeboxes& shape : surface_.shapes()) {
-    if (shape.fill) over(*shape.fill);
-    for (const Devicefill& side : shape.border) over(side);
-  }
+  surface_.paintshapes(over);
 }
 
 void Window::matchratio() {

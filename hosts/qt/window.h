@@ -5,10 +5,11 @@
 // device pixels, written into the image's rows at once; outside a batch each
 // box schedules its own rectangle for showing, inside one (begin() .. end(),
 // one event handler of the game) the bounding rectangle of all of them is
-// scheduled once. A paint event shows its whole
-// region from the image in one call. The frame of the well, the white help
-// box, the two labels and Timer1 are children, so a wipe of the image leaves
-// them standing. The window's icon is set just after its first paint.
+// scheduled once. A paint event shows its whole region from the image in one
+// call, and paints over it the frame of the well and the white help box, from
+// the surface's boxes, where the region meets them; the two labels and Timer1
+// are children. A wipe of the image leaves all of them standing. The window's
+// icon is set just after its first paint.
 //
 // The platform's events come out as signals in the game's terms, unfiltered:
 // load the first time the window is about to show; resized at every show and
@@ -49,7 +50,7 @@ class Window final : public QWidget, private Device {
   Surface& surface() { return surface_; }
   // The whole backing image black.
   void wipe();
-  // Holds back the showing of fills until end(): one painter, one update.
+  // Holds back the showing of fills until end(): one update.
   void begin();
   // Schedules what was painted since begin() or the last flush(), and stays
   // in the batch: the picture so far reaches the screen at the next paint.

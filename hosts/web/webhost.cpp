@@ -82,10 +82,8 @@ void WebHost::matchratio() {
   surface_.scale(page_ratio());
   // The canvases keep their picture, scaled, while they change size.
   page_size(surface_.width(), surface_.height());
-  for (const Shapeboxes& shape : surface_.shapes()) {
-    if (shape.fill) fillbox(controlslayer, shape.fill->box, shape.fill->colour);
-    for (const Devicefill& side : shape.border) fillbox(controlslayer, side.box, side.colour);
-  }
+  surface_.paintshapes(
+      [](const Devicefill& part) { fillbox(controlslayer, part.box, part.colour); });
   placelabel(Label::Label2, surface_);
   placelabel(Label::Label6, surface_);
 }

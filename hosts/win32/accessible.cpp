@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "display/layout.h"
+#include "hosts/win32/lookup.h"
 #include "hosts/win32/text.h"
 
 namespace morvane {
@@ -33,19 +34,40 @@ constexpr PROPERTYID automationid = 30011;  // UIA_AutomationIdPropertyId
 // UIA_E_ELEMENTNOTAVAILABLE: the element has gone.
 constexpr HRESULT elementgone = static_cast<HRESULT>(0x80040201);
 
-// A function of a system library, looked up at run time; null where the
-// library or the function is missing.
-template <class Function>
-Function lookup(HMODULE module, const char* name) {
-  if (module == nullptr) return nullptr;
-  // Through a function type of no arguments: the cast between two function
-  // types is then the documented way from GetProcAddress's result.
-  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
 // An empty VARIANT, made without oleaut32's VariantInit, which the program
 // does not load before a client asks.
 void empty(VARIANT* variant) { variant->vt = VT_EMPTY; }
+
+// The IUnknown of a COM object of ours: it answers for `Interface` where
+// Self::answers(iid) says so, and deletes itself at its last Release.
+template <class Self, class Interface>
+class Unknown : public Interface {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (out == nullptr) return E_POINTER;
+    if (!Self::answers(iid)) {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    *out = static_cast<Interface*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    return static_cast<ULONG>(InterlockedIncrement(&references_));
+  }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete static_cast<Self*>(this);
+    return static_cast<ULONG>(left);
+  }
+
+ protected:
+  ~Unknown() = default;
+
+ private:
+  LONG references_ = 1;
+};
 
 LONG objectid(LPARAM lparam) {
   // The id comes in the low 32 bits; on 64-bit Windows the rest may be
@@ -109,7 +131,7 @@ struct Accessible::System {
 // The window's client area as an IAccessible, its children simple elements
 // (child ids, no objects of their own). Clients across processes may hold it
 // after the window has gone: disconnected, it answers RPC_E_DISCONNECTED.
-class Accessible::Client final : public IAccessible {
+class Accessible::Client final : public Unknown<Accessible::Client, IAccessible> {
  public:
   Client(Accessible& owner, IAccessible* standard) : owner_(&owner), standard_(standard) {}
 
@@ -119,28 +141,9 @@ class Accessible::Client final : public IAccessible {
     standard_ = nullptr;
   }
 
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, __uuidof(IUnknown)) || IsEqualIID(iid, __uuidof(IDispatch)) ||
-        IsEqualIID(iid, __uuidof(IAccessible))) {
-      *out = static_cast<IAccessible*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override {
-    return static_cast<ULONG>(InterlockedIncrement(&references_));
-  }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) {
-      disconnect();
-      delete this;
-    }
-    return static_cast<ULONG>(left);
+  static bool answers(REFIID iid) {
+    return IsEqualIID(iid, __uuidof(IUnknown)) || IsEqualIID(iid, __uuidof(IDispatch)) ||
+           IsEqualIID(iid, __uuidof(IAccessible));
   }
 
   // IDispatch: no type information; clients use the IAccessible methods.
@@ -320,7 +323,8 @@ class Accessible::Client final : public IAccessible {
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
  private:
-  ~Client() = default;
+  friend class Unknown<Client, IAccessible>;
+  ~Client() { disconnect(); }
 
   // The child id a VARIANT names; -1 for none of ours.
   static LONG idof(const VARIANT& child) {
@@ -363,34 +367,18 @@ class Accessible::Client final : public IAccessible {
 
   Accessible* owner_;
   IAccessible* standard_;
-  LONG references_ = 1;
 };
 
 // The window's UI Automation provider, through which its notifications are
 // raised; everything else of the window is the system's (its host provider).
-class Accessible::Provider final : public IRawElementProviderSimple {
+class Accessible::Provider final : public Unknown<Accessible::Provider, IRawElementProviderSimple> {
  public:
   explicit Provider(Accessible& owner) : owner_(&owner) {}
   void disconnect() { owner_ = nullptr; }
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, __uuidof(IUnknown)) ||
-        IsEqualIID(iid, __uuidof(IRawElementProviderSimple))) {
-      *out = static_cast<IRawElementProviderSimple*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override {
-    return static_cast<ULONG>(InterlockedIncrement(&references_));
-  }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
+  static bool answers(REFIID iid) {
+    return IsEqualIID(iid, __uuidof(IUnknown)) ||
+           IsEqualIID(iid, __uuidof(IRawElementProviderSimple));
   }
 
   HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* options) override {
@@ -426,9 +414,9 @@ class Accessible::Provider final : public IRawElementProviderSimple {
   }
 
  private:
+  friend class Unknown<Provider, IRawElementProviderSimple>;
   ~Provider() = default;
   Accessible* owner_;
-  LONG references_ = 1;
 };
 
 bool Accessible::asksus(LPARAM lparam) {

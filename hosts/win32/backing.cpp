@@ -1,7 +1,6 @@
 #include "hosts/win32/backing.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <string_view>
@@ -163,21 +162,16 @@ void Backing::show(HDC target, const RECT& area, const Surface& surface, const s
     RECT common;
     return IntersectRect(&common, &r, &area) != 0;
   };
-  const std::array<Shapeboxes, 2> shapes = surface.shapes();
   // Calls paint(r, colour) for each box of the shapes that meets the area, in
   // their order; true if any does.
   const auto solids = [&](auto&& paint) {
     bool any = false;
-    const auto each = [&](const Devicefill& solid) {
+    surface.paintshapes([&](const Devicefill& solid) {
       const RECT r = rect(solid.box);
       if (!meets(r)) return;
       any = true;
       paint(r, solid.colour);
-    };
-    for (const Shapeboxes& shape : shapes) {
-      if (shape.fill) each(*shape.fill);
-      for (const Devicefill& side : shape.border) each(side);
-    }
+    });
     return any;
   };
   RECT place6 = rect(surface.label(Label::Label6));

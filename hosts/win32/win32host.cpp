@@ -1,6 +1,5 @@
 #include "hosts/win32/win32host.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +7,7 @@
 
 #include "display/layout.h"
 #include "display/twips.h"
+#include "hosts/win32/lookup.h"
 #include "hosts/win32/text.h"
 
 namespace morvane {
@@ -27,11 +27,7 @@ constexpr int logicalheight = topixels(layout::clientheight);
 // A function of user32 that older Windows lack, looked up at run time.
 template <class Function>
 Function user32(const char* name) {
-  const HMODULE module = GetModuleHandleW(L"user32.dll");
-  if (module == nullptr) return nullptr;
-  // Through a function type of no arguments: the cast between two function
-  // types is then the documented way from GetProcAddress's result.
-  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+  return lookup<Function>(GetModuleHandleW(L"user32.dll"), name);
 }
 
 // The dots per inch that MORVANE_TEST_DPI names, for tests under Wine (which
@@ -219,9 +215,9 @@ const std::wstring& Win32Host::text(Label which) const {
 
 RECT Win32Host::place(Accessible::Child child) const {
   // What shows of it in the client area: the well's frame reaches above it.
-  const auto rect = [this](const Pixelbox& b) {
-    return RECT{std::max(b.left, 0), std::max(b.top, 0), std::min(b.right + 1, surface_.width()),
-                std::min(b.bottom + 1, surface_.height())};
+  const auto rect = [this](const Pixelbox& box) {
+    const Pixelbox b = surface_.inside(box);
+    return RECT{b.left, b.top, b.right + 1, b.bottom + 1};
   };
   switch (child) {
     case Accessible::well:
