@@ -1,11 +1,11 @@
 // What a screen reader gets of the window Formmain: its parts' roles and names,
 // and the one road by which the host tells it something.
 //
-// The window is a frame named by its caption, the well (the widget that
-// frames it) an image with a short name and a one-line description, the two
-// labels static text named by their texts, and each announcement a
-// notification. All of it is made only when an assistive technology asks for
-// it.
+// The window is a frame named by its caption, the well (an empty child widget
+// over its frame, which the window paints) an image with a short name and a
+// one-line description, the two labels static text named by their texts, and
+// each announcement a notification. All of it is made only when an assistive
+// technology asks for it.
 #pragma once
 
 class QString;

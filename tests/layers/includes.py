@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks what each layer and each host includes, as the README states it.
+"""Checks what each layer and each host includes, as docs/architecture.md states it.
 
 rules/ includes only the standard library and rules/; display/ adds display/;
 control/ adds control/; none of them includes a toolkit or a host. Each host
