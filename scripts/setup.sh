@@ -28,12 +28,15 @@ test_packages+=(clang libclang-rt-14-dev valgrind)
 test_packages+=(dbus dbus-x11 at-spi2-core python3-pyatspi orca)
 # The web page: Emscripten, the gothic's subset (woff2 needs brotli) and
 # fontconfig, which finds the gothic, Python's http.server; its tests: Chromium,
-# Firefox ESR, and Node with npm for puppeteer-core.
+# Firefox ESR, WebKit, and Node with npm for puppeteer-core.
 web_packages=(cmake ninja-build emscripten fonttools python3-brotli fonts-ipafont-gothic fontconfig
               python3)
 # chromium-sandbox, Chromium's setuid sandbox, for a user refused unprivileged
 # user namespaces (a container, a chroot), where Chromium's own cannot start.
 web_test_packages=(chromium chromium-sandbox firefox-esr)
+# WebKit, Safari's engine: WebKitGTK's WebDriver and the MiniBrowser it drives
+# (under Xvfb, in the test list).
+web_test_packages+=(webkit2gtk-driver libwebkit2gtk-4.1-0)
 # Node from elsewhere (NodeSource's brings its own npm, which Debian's npm
 # conflicts with) is used as it is.
 command -v npm >/dev/null 2>&1 || web_test_packages+=(nodejs npm)

@@ -35,7 +35,8 @@ web() {
   # puppeteer-core as the lock file pins it; it never fetches a browser.
   (cd tests/hosts/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
   scripts/chromium.sh
-  (cd tests/hosts/web && node --test page.test.mjs accessibility.test.mjs firefox.test.mjs)
+  (cd tests/hosts/web && node --test page.test.mjs accessibility.test.mjs firefox.test.mjs \
+    webkit.test.mjs)
   # Orca against the page just built, in a windowed Chromium.
   ctest --preset test -R '^orca\.page$' --output-on-failure
 }
@@ -52,7 +53,7 @@ step fuzz "the event fuzzer for a minute, over its corpus" ctest --preset fuzz
 step clang "preset clang in build-clang/, the whole program and its tests, warnings as errors" \
   build_preset clang
 step windows "preset windows-cross in build-windows/ (MinGW-w64), the tests under Wine" windows
-step web "preset web in build-web/ (Emscripten), the page in headless Chromium, and with Orca" web
+step web "preset web in build-web/ (Emscripten), the page in headless Chromium, Firefox ESR and WebKit, and with Orca" web
 step release "the release command twice, in build-release/ and in a copy elsewhere (another umask, time zone and locale): the same bytes" \
   bash tests/scripts/release_test.sh .
 steps_end
