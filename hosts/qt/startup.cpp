@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 #include <QString>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "display/layout.h"
+#include "display/twips.h"
 #include "hosts/qt/platform.h"
 
 #ifndef _WIN32
@@ -90,6 +93,31 @@ void nosessionbus() {
 #endif
 }
 
+// Whether the window can be drawn whole at the screen's display scale; where
+// it cannot, says why in one line. Below 100 % Qt draws the window's children
+// out of place. A window larger than the screen's work area (at a scale such as
+// QT_SCALE_FACTOR=2 on a screen of 1024 × 768) would be cut off, and its
+// picture, at hundreds of times the window's size, could not even be made.
+bool drawable(const QScreen& screen) {
+  const qreal ratio = screen.devicePixelRatio();
+  if (ratio < 1) {
+    std::fprintf(stderr,
+                 "morvane: the display scale of %.0f %% is below 100 %%, which it cannot draw\n",
+                 ratio * 100);
+    return false;
+  }
+  // In the scale's pixels, which Qt gives exactly (the device's are only
+  // their multiple rounded).
+  const int width = topixels(layout::clientwidth), height = topixels(layout::clientheight);
+  const QRect area = screen.availableGeometry();
+  if (width <= area.width() && height <= area.height()) return true;
+  std::fprintf(stderr,
+               "morvane: cannot open its window: the display scale of %.0f %% leaves the screen a "
+               "work area of %d × %d pixels, smaller than the window's %d × %d\n",
+               ratio * 100, area.width(), area.height(), width, height);
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<QApplication> startqt(int& argc, char** argv) {
@@ -126,15 +154,8 @@ std::unique_ptr<QApplication> startqt(int& argc, char** argv) {
   // The desktop entry's id: how a Wayland shell finds the window's icon and name.
   QGuiApplication::setDesktopFileName(QStringLiteral("morvane"));
 
-  // Below 100 % Qt draws the window's children out of place: a half-drawn
-  // window is no game, so say why and end.
-  if (const QScreen* screen = QGuiApplication::primaryScreen();
-      screen && screen->devicePixelRatio() < 1) {
-    std::fprintf(stderr,
-                 "morvane: the display scale of %.0f %% is below 100 %%, which it cannot draw\n",
-                 screen->devicePixelRatio() * 100);
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && !drawable(*screen))
     return nullptr;
-  }
   return application;
 }
 

@@ -30,7 +30,9 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -126,6 +128,31 @@ void nameinutf8(const QWidget& window) {
 #else
   (void)window;
 #endif
+}
+
+// A black picture of width × height device pixels; where the memory for it
+// cannot be had, the program says so in one line and ends with status 1, as
+// it can draw nothing (Qt's own image would only warn and come back empty).
+QImage blackpicture(int width, int height) {
+  const qsizetype stride = qsizetype{width} * qsizetype{sizeof(QRgb)};
+  const double bytes = static_cast<double>(stride) * height;
+  void* pixels =
+      width > 0 && height > 0 && bytes < static_cast<double>(PTRDIFF_MAX)
+          ? std::malloc(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height))
+          : nullptr;
+  if (pixels == nullptr) {
+    std::fprintf(stderr,
+                 "morvane: cannot make its window's picture of %d × %d pixels (%.1f MiB): "
+                 "not enough memory\n",
+                 width, height, bytes / (1024 * 1024));
+    std::fflush(stderr);
+    // Qt is set up with the window half made: end here, running no destructor.
+    std::_Exit(1);
+  }
+  QImage made(static_cast<uchar*>(pixels), width, height, stride, QImage::Format_RGB32, std::free,
+              pixels);
+  made.fill(Qt::black);
+  return made;
 }
 
 }  // namespace
@@ -300,9 +327,8 @@ void Window::matchratio() {
   flush();
   const qreal ratio = devicePixelRatioF();
   surface_.scale(ratio);
-  QImage fresh(surface_.width(), surface_.height(), QImage::Format_RGB32);
+  QImage fresh = blackpicture(surface_.width(), surface_.height());
   fresh.setDevicePixelRatio(ratio);
-  fresh.fill(Qt::black);
   if (!image_.isNull()) {
     QPainter painter(&fresh);
     painter.drawImage(rect(), image_);
