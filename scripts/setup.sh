@@ -83,8 +83,8 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 # Installing needs root: as root, apt-get directly; otherwise through sudo, once
-# it is clear that sudo will let this user. Where it will not, one line says
-# what is missing and the two ways out, before sudo says anything.
+# sudo has said it will let this user. Where it will not, one line (after
+# sudo's own) says what is missing and the two ways out.
 user=$(id -un)
 refuse() {
   echo "setup: ${missing[*]} missing for $purpose, and installing needs root: $1; run the" \
@@ -97,15 +97,16 @@ elif ! command -v sudo >/dev/null 2>&1; then
   refuse "there is no sudo here"
 else
   as_root=(sudo)
-  # Without a password (sudo's rule, or one given a moment ago), or with one
-  # for a user in Debian's group of sudoers (or admin, wheel elsewhere): else
-  # sudo would only ask for a password to refuse it.
+  # Without a password (sudo's rule, or one given a moment ago), at once; else
+  # sudo itself is asked, as only it knows its rules (a group of sudoers, or
+  # the user named in a file of /etc/sudoers.d): it asks for the password,
+  # before apt's output goes to the log, and says itself if it refuses.
   if ! sudo -n true 2>/dev/null; then
-    [[ " $(id -nG) " =~ \ (sudo|admin|wheel)\  ]] || refuse "$user has no sudo rights here"
     echo "setup: ${#missing[@]} Debian package(s) missing for $purpose: sudo asks for $user's" \
          "password to install them"
-    # Before apt's output goes to the log.
-    sudo -v || refuse "sudo did not let $user (no password given, or no terminal to ask on)"
+    sudo -v || refuse "sudo did not let $user (no sudo rights, no password given, or no terminal to ask on)"
+    # A user whose rules name only some commands passes -v but may not run these.
+    sudo -n true 2>/dev/null || refuse "sudo lets $user run only some commands as root"
   fi
 fi
 # Through env, so that sudo, which resets the environment, passes it on: without

@@ -11,8 +11,8 @@ failures=0 passed=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
-mkdir "$work/bin" "$work/tmp" "$work/scripts"
-chmod 1777 "$work/tmp"
+mkdir "$work/bin" "$work/tmp" "$work/scripts" "$work/stamp"
+chmod 1777 "$work/tmp" "$work/stamp"
 # A copy that nobody can read too, wherever the tree is (root's home is not).
 cp "$source_dir/scripts/setup.sh" "$work/scripts/"
 chmod -R a+rX "$work/scripts"
@@ -49,14 +49,21 @@ case " $* " in
 esac
 EOF2
 # sudo as Debian's: the environment reset, PATH kept (secure_path aside);
-# without a password, or, with STUB_SUDO=refuse, not at all for this user.
+# without a password by default. With STUB_SUDO=refuse not at all for this
+# user; with STUB_SUDO=password a user its rules name (in a group or by name)
+# who must give a password: -n refuses until -v has asked for it, which leaves
+# the time stamp sudo keeps; with STUB_SUDO=some one whose rules name other
+# commands only. Each call is recorded in these three cases.
 cat >"$work/bin/sudo" <<'EOF2'
 #!/bin/sh
-if [ "${STUB_SUDO:-}" = refuse ]; then
-  echo "sudo called: $*" >>"$STUB_RECORD"
-  [ "$1" = -n ] && { echo "sudo: a password is required" >&2; exit 1; }
-  echo "Sorry, user $(id -un) may not run sudo on stub." >&2; exit 1
-fi
+[ -z "${STUB_SUDO:-}" ] || echo "sudo called: $*" >>"$STUB_RECORD"
+case "${STUB_SUDO:-}:$1" in
+  refuse:-n) echo "sudo: a password is required" >&2; exit 1 ;;
+  refuse:*) echo "Sorry, user $(id -un) may not run sudo on stub." >&2; exit 1 ;;
+  password:-v|some:-v) : >"$STUB_STAMP"; exit 0 ;;
+  password:-n) [ -e "$STUB_STAMP" ] || { echo "sudo: a password is required" >&2; exit 1; } ;;
+  some:-n) echo "Sorry, user $(id -un) is not allowed to execute '$2' as root on stub." >&2; exit 1 ;;
+esac
 [ "$1" = -n ] && shift
 [ "$1" = -v ] && exit 0
 exec env -i PATH="$PATH" STUB_RECORD="$STUB_RECORD" STUB_FAIL="${STUB_FAIL:-}" "$@"
@@ -68,7 +75,9 @@ chmod -R a+rx "$work/bin"
 run() {
   : >"$work/record"
   chmod 666 "$work/record"
+  rm -f "$work/stamp/sudo"
   "$@" env PATH="$work/bin:$PATH" TMPDIR="$work/tmp" STUB_RECORD="$work/record" \
+    STUB_STAMP="$work/stamp/sudo" \
     bash "$work/scripts/setup.sh" "${LIST:-run}" >"$work/out" 2>"$work/err"
   status=$?
   out=$(cat "$work/out"); err=$(cat "$work/err"); calls=$(cat "$work/record")
@@ -104,17 +113,36 @@ setup: installing cmake qt6-base-dev: 4 packages with what they need (and 1 upgr
   fi
 done
 
-# A user that sudo does not let (not in the group sudo): one line of the
-# set-up's, naming what is missing and the two ways out, before sudo is asked
-# anything but whether it needs no password.
-if [ "$(id -u)" -eq 0 ]; then
-  STUB_SUDO=refuse STUB_MISSING="cmake qt6-base-dev" run setpriv --reuid=nobody --regid=nogroup --clear-groups
-  if [ $status -eq 1 ] && [ -z "$out" ] && [ "$calls" = "sudo called: -n true" ] &&
-     [ "$err" = "setup: cmake qt6-base-dev missing for the run command, and installing needs root: nobody has no sudo rights here; run the command as root, or be given sudo rights (as root: adduser nobody sudo, then log in again)" ]; then
-    passed=$((passed + 1)); echo "ok no sudo rights"
+# As a user in no group of sudoers (nobody, its groups cleared), sudo is asked
+# and believed: after the line before its password, a user its rules name
+# installs; one it refuses, or lets run other commands only, gets sudo's word
+# and one line of the set-up's, naming what is missing and the two ways out.
+# refusedby HOW ERR: STUB_SUDO=HOW ends with status 1, stderr ERR, no apt-get.
+asked="setup: 2 Debian package(s) missing for the run command: sudo asks for nobody's password to install them"
+asnobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+refusedby() {
+  STUB_SUDO=$1 STUB_MISSING="cmake qt6-base-dev" run "${asnobody[@]}"
+  if [ $status -eq 1 ] && [ "$out" = "$asked" ] && [ "$err" = "$2" ] && ! grep -q apt-get <<<"$calls"; then
+    passed=$((passed + 1)); echo "ok sudo: $1"
   else
-    fail "no sudo rights"
+    fail "sudo: $1"
   fi
+}
+if [ "$(id -u)" -eq 0 ]; then
+  STUB_SUDO=password STUB_MISSING="cmake qt6-base-dev" run "${asnobody[@]}"
+  sudos=$(printf '%s\n' "$calls" | grep '^sudo called: ' | head -n 3 | tr '\n' ' ')
+  if [ $status -eq 0 ] && [ -z "$err" ] && [ "$(printf '%s\n' "$out" | head -n 1)" = "$asked" ] &&
+     [ "$sudos" = "sudo called: -n true sudo called: -v sudo called: -n true " ] &&
+     grep -q '^DEBIAN_FRONTEND=noninteractive .*-y --no-install-recommends cmake qt6-base-dev$' <<<"$calls"; then
+    passed=$((passed + 1)); echo "ok sudo: named, with a password"
+  else
+    fail "sudo: named, with a password"
+  fi
+  refused="setup: cmake qt6-base-dev missing for the run command, and installing needs root: "
+  ways="; run the command as root, or be given sudo rights (as root: adduser nobody sudo, then log in again)"
+  refusedby refuse "Sorry, user nobody may not run sudo on stub.
+${refused}sudo did not let nobody (no sudo rights, no password given, or no terminal to ask on)$ways"
+  refusedby some "${refused}sudo lets nobody run only some commands as root$ways"
 fi
 
 # The test command's lists name cmake and clang twice: each is installed once.
