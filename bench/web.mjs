@@ -1,21 +1,24 @@
 // The web page's budget, measured in headless Chromium over the loopback:
 // the transfer size (gzip) of morvane.js, morvane.wasm and the font; the time
-// from navigation to the client drawn (the first frame after the game's start)
-// and to the first square on screen (the piece enters the well at the first
-// tick), median of first visits each in a fresh profile, and of loads from the
-// offline copy; the share of keys whose change is in the very next frame; the
-// deviation of Timer1's period over a minute (p90 and p99), and the same in
-// Firefox ESR (p90). Prints each figure beside its budget; exits 1 if one
-// misses it.
-// Usage: node bench/web.mjs [seconds of ticks, default 60]   (after the web build)
+// from navigation to the client drawn and to the first square on screen (the
+// piece enters the well at the first tick), each the first frame Chromium
+// produced that shows it (its screencast's frames), median of first visits
+// each in a fresh profile beside a floor's (a page that starts a tiny
+// WebAssembly module and draws a canvas), and of loads from the offline copy;
+// the same on a phone upright, its CPU slowed 4 and 6 times; the share of keys
+// whose change is in the very next frame; the deviation of Timer1's period
+// over a minute (p90 and p99), and the same in Firefox ESR (p90). Prints each
+// figure beside its budget; exits 1 if one misses it.
+// Usage: node bench/web.mjs [seconds of ticks, default 60] [loads, default 21]   (after the web build)
 import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
 
 import {launch, launchfirefox, pagefolder, serve, until} from '../tests/hosts/web/harness.mjs';
+import {floorfolder, points, visit} from './webframes.mjs';
 
 const seconds = Number(process.argv[2] || 60);
-const loads = 21;
+const loads = Number(process.argv[3] || 21);
 const keys = 60;
 // Timer1's period, display/layout.h's Timer1interval.
 const period = 250;
@@ -43,32 +46,39 @@ for (const file of ['morvane.js', 'morvane.wasm', 'gothic.woff2']) {
 report('transfer size, gzip', total / 1024, 'KiB', 200);
 
 const server = await serve();
+const floor = await serve(floorfolder());
 const browser = await launch();
+const median = (values) => percentile(values, 50);
 try {
-  // Navigation to the client drawn and to the first square, in ms.
-  const start = async (context) => {
-    const page = await context.newPage();
-    await page.goto(server.url);
-    const handle = await until(page, () => window.Module?.page?.counts.firstsquare > 0 &&
-                                           [Module.page.counts.firstframe, Module.page.counts.firstsquare],
-                               'the first square');
-    const times = await handle.jsonValue();
-    await page.close();
-    return times;
+  // First visits, each in a fresh profile, the game's page and the floor's in turn.
+  const visits = async (viewport, rate) => {
+    const where = {};
+    {
+      const context = await browser.createBrowserContext();
+      where.game = await points(context, server.url, viewport);
+      where.floor = await points(context, floor.url, viewport);
+      await context.close();
+    }
+    const game = [], bare = [];
+    for (let load = 0; load < loads; ++load) {
+      for (const [url, kept, at] of [[server.url, game, where.game], [floor.url, bare, where.floor]]) {
+        const context = await browser.createBrowserContext();
+        kept.push(await visit(context, url, viewport, at, rate));
+        await context.close();
+      }
+    }
+    return {game, floor: bare};
   };
-  const medians = (what, starts) => {
-    report(`navigation → client drawn, ${what}, median of ${starts.length}`,
-           percentile(starts.map((s) => s[0]), 50), 'ms', 50);
-    report(`navigation → first square on screen, ${what}, median of ${starts.length}`,
-           percentile(starts.map((s) => s[1]), 50), 'ms', 300 + period);
+  const desk = {width: 800, height: 600};
+  const first = await visits(desk, 1);
+  console.log(`  the floor's client drawn, first visits: median ${median(first.floor.map((v) => v.drawn)).toFixed(1)} ms`);
+  const starts = (what, list) => {
+    report(`navigation → client drawn, ${what}, median of ${list.length}`, median(list.map((v) => v.drawn)),
+           'ms', 50);
+    report(`navigation → first square on screen, ${what}, median of ${list.length}`,
+           median(list.map((v) => v.square)), 'ms', 300 + period);
   };
-  const visits = [];
-  for (let load = 0; load < loads; ++load) {
-    const context = await browser.createBrowserContext();
-    visits.push(await start(context));
-    await context.close();
-  }
-  medians('first visits', visits);
+  starts('first visits', first.game);
   // The first load of this profile installs the offline copy; the later ones
   // start from it.
   const context = await browser.createBrowserContext();
@@ -79,10 +89,26 @@ try {
                                   (await caches.keys()).length === 1, 'the offline copy');
     await page.close();
   }
+  const where = await points(context, server.url, desk);
   const repeats = [];
-  for (let load = 0; load < loads; ++load) repeats.push(await start(context));
-  medians('from the offline copy', repeats);
+  for (let load = 0; load < loads; ++load) repeats.push(await visit(context, server.url, desk, where));
+  starts('from the offline copy', repeats);
   await context.close();
+
+  // A phone upright, its CPU slowed 4 and 6 times: the client drawn against
+  // the floor's, and the first square after the client drawn (the first tick
+  // is due a period after the start).
+  const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+  for (const rate of [4, 6]) {
+    const {game, floor: bare} = await visits(phone, rate);
+    const drawn = median(game.map((v) => v.drawn)), floordrawn = median(bare.map((v) => v.drawn));
+    const after = median(game.map((v) => v.square - v.drawn));
+    console.log(`  phone ×${rate}: client drawn ${drawn.toFixed(1)} ms, the floor's ${floordrawn.toFixed(1)} ms; ` +
+                `first square ${median(game.map((v) => v.square)).toFixed(1)} ms, ${after.toFixed(1)} ms after ` +
+                `the client drawn (medians of ${loads})`);
+    if (rate === 4) report('phone ×4: client drawn against the floor\'s', drawn / floordrawn, '×', 1.2);
+    if (rate === 6) report('phone ×6: client drawn → first square, median', after, 'ms', 260);
+  }
 
   // Each key's change is in the next frame when no frame began between the
   // key and the frame that shows it; frames are counted by a loop of this
@@ -136,6 +162,7 @@ try {
 } finally {
   await firefox.close();
   server.close();
+  floor.close();
 }
 
 // Timer1's period for `seconds`; N now and then, so that no GAME OVER stops
