@@ -7,8 +7,10 @@
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "display/layout.h"
@@ -66,9 +68,25 @@ void holdstartupmessage(QtMsgType type, const QMessageLogContext& context, const
   std::_Exit(1);
 }
 
+// Connected, Qt's messages go out as they would, but its Wayland plugin's line
+// that the compositor's connection broke: each of its two threads that finds
+// the connection broken says so and ends the process, so that the line came
+// twice as often as not. It goes out once, written whole before either thread
+// can end the process (the other waits for it).
+void passonce(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (!text.startsWith(QStringLiteral("The Wayland connection "))) {
+    passon(type, context, text);
+    return;
+  }
+  static std::mutex saying;
+  static bool said = false;
+  const std::lock_guard<std::mutex> lock(saying);
+  if (!std::exchange(said, true)) passon(type, context, text);
+}
+
 // Connected: Qt's held messages go out as they would have.
 void passonheldmessages() {
-  qInstallMessageHandler(passon);
+  qInstallMessageHandler(passonce);
   for (const Held& message : held)
     qt_message_output(message.type,
                       QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),

@@ -13,7 +13,9 @@ Usage: wayland.py PROGRAM SCENARIO, where SCENARIO is
           piece falls; Space lands it; full-screen and resize requests leave
           the window as it was; soft drops end the game; "GAME OVER" opens over
           the window, wide enough for its title; Return ends with status 0;
-  escape  Esc ends the program with status 0.
+  escape  Esc ends the program with status 0;
+  compositor  the compositor killed under the game, 30 times: each time the
+          line that its connection broke, once, and status 1.
 """
 
 import json
@@ -249,16 +251,43 @@ def escape(game):
     print("on Wayland: Esc ended the program with status 0")
 
 
+def compositor(program, runs=30):
+    """The compositor killed under the game, RUNS times, each in a sway of its
+    own: each time the program's one line, and status 1. Two threads of Qt's
+    find the connection broken at about the same time, and one run in two to
+    six said it twice: 30 runs catch that but once in hundreds."""
+    line = "The Wayland connection broke. Did the Wayland compositor die?\n"
+    for run in range(runs):
+        with Sway(program) as sway:
+            process = subprocess.Popen(sway.prefix + [sway.game], env=sway.env,
+                                       stderr=subprocess.PIPE)
+            try:
+                poll("the window " + CAPTION, lambda: sway.views().get(CAPTION))
+                sway.sway.kill()
+                sway.sway.wait()
+                err = process.communicate(timeout=30)[1].decode()
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+            check(process.returncode == 1 and err == line,
+                  f"run {run + 1} of {runs}: status {process.returncode}, stderr {err!r}")
+    print(f"on Wayland: the compositor killed {runs} times, each time one line and status 1")
+
+
 def main():
     program, scenario = sys.argv[1], sys.argv[2]
     scenarios = {"play": play, "escape": escape}
     try:
-        with Sway(program) as sway:
-            game = Game(sway)
-            try:
-                scenarios[scenario](game)
-            finally:
-                game.close()
+        if scenario == "compositor":
+            compositor(program)
+        else:
+            with Sway(program) as sway:
+                game = Game(sway)
+                try:
+                    scenarios[scenario](game)
+                finally:
+                    game.close()
     except Failure as failure:
         print(f"FAILED wayland {scenario}: {failure}", file=sys.stderr)
         return 1
