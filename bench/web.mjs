@@ -115,7 +115,7 @@ try {
   // benchmark's own, since the page asks for frames only when it draws.
   const page = await browser.newPage();
   await page.goto(server.url);
-  await until(page, () => Module.page.counts.ticks >= 4, 'the piece in the well');
+  await until(page, () => morvaneobserver.counts.ticks >= 4, 'the piece in the well');
   await page.evaluate(() => {
     window.benchframes = [];
     window.benchcounting = true;
@@ -128,9 +128,9 @@ try {
   });
   for (let key = 0; key < keys; ++key) {
     await page.keyboard.press(key % 2 ? 'ArrowRight' : 'ArrowLeft');
-    await until(page, (n) => Module.page.counts.keyframes.length >= n, 'the key\'s frame', 10, key + 1);
+    await until(page, (n) => morvaneobserver.counts.keyframes.length >= n, 'the key\'s frame', 10, key + 1);
   }
-  const {keyframes, frames} = await page.evaluate(() => ({keyframes: Module.page.counts.keyframes,
+  const {keyframes, frames} = await page.evaluate(() => ({keyframes: morvaneobserver.counts.keyframes,
                                                          frames: benchframes}));
   const next = keyframes.filter(({pressed, shown}) => !frames.some((t) => t > pressed && t < shown));
   const waits = keyframes.map(({pressed, shown}) => shown - pressed);
@@ -154,7 +154,7 @@ const firefox = await launchfirefox();
 try {
   const page = await firefox.newPage();
   await page.goto(server.url);
-  await until(page, () => window.Module?.page?.counts.ticks >= 4, 'the piece in the well, in Firefox');
+  await until(page, () => window.morvaneobserver?.counts.ticks >= 4, 'the piece in the well, in Firefox');
   const deviations = await ticks(page);
   report(`tick period's deviation in Firefox, p90 of ${deviations.length}`, percentile(deviations, 90),
          'ms', 4);
@@ -169,7 +169,7 @@ try {
 // the ticks. The deviation of each period from Timer1's, in ms.
 async function ticks(page) {
   await page.keyboard.press('n');
-  const from = await page.evaluate(() => Module.page.counts.ticktimes.length);
+  const from = await page.evaluate(() => morvaneobserver.counts.ticktimes.length);
   const begun = Date.now();
   // Waited for here, not polled in the page: a poll's tasks there would delay
   // the ticks it measures.
@@ -177,7 +177,7 @@ async function ticks(page) {
     await new Promise((done) => setTimeout(done, 10000));
     await page.keyboard.press('n');
   }
-  const times = (await page.evaluate(() => Module.page.counts.ticktimes)).slice(from);
+  const times = (await page.evaluate(() => morvaneobserver.counts.ticktimes)).slice(from);
   const deviations = times.slice(1).map((t, i) => Math.abs(t - times[i] - period));
   console.log(`  tick period's deviation: median ${percentile(deviations, 50).toFixed(1)}, ` +
               `p90 ${percentile(deviations, 90).toFixed(1)}, max ${Math.max(...deviations).toFixed(1)} ms`);

@@ -52,6 +52,12 @@ inline constexpr Colour Label2text = rgb(0, 255, 255);
 inline constexpr std::string_view Label2font = "ＭＳ Ｐゴシック";
 inline constexpr int Label2points = 18;
 inline constexpr int Label6points = 9;
+// The key help's line spacing in logical pixels, the desktop's for its font at
+// Label6points; a host that sets the spacing itself (the web page) takes it.
+inline constexpr int Label6linepixels = 14;
+// The title bar's height in logical pixels, as the desktop's: for a host that
+// draws the window's frame itself (the web page).
+inline constexpr int titlebarheight = 24;
 
 inline constexpr std::string_view Label6designtext = "Label6";
 inline constexpr std::string_view Label2designtext = "SCORE : 0";

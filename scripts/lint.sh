@@ -35,10 +35,20 @@ check() {
 mapfile -t sources < <(files '*.cpp' '*.h')
 mapfile -t shells < <(files '*.sh' '.ci/run')
 mapfile -t pythons < <(files '*.py')
+mapfile -t scripts < <(files 'hosts/web/page/*.js' 'tests/*.js' 'tests/*.mjs' 'bench/*.mjs')
+
+eslint() {
+  local web=tests/hosts/web
+  if [ ! -x $web/node_modules/.bin/eslint ]; then
+    (cd $web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error) || return 1
+  fi
+  $web/node_modules/.bin/eslint --config $web/eslint.config.mjs "$@"
+}
 
 check clang-format "${#sources[@]}" clang-format --dry-run --Werror "${sources[@]}"
 check shellcheck "${#shells[@]}" shellcheck -x --source-path=SCRIPTDIR "${shells[@]}"
 check pyflakes "${#pythons[@]}" pyflakes3 "${pythons[@]}"
+check eslint "${#scripts[@]}" eslint "${scripts[@]}"
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "lint: findings of ${failed[*]} (clang-format -i FILE formats a file)" >&2

@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include "control/spokenform.h"
+#include "display/drawing.h"
 #include "hosts/web/webhost.h"
 #include "rules/systemchance.h"
 
@@ -24,10 +25,15 @@ EMSCRIPTEN_KEEPALIVE void morvane_keydown(int keycode, int shift) { game->keydow
 
 EMSCRIPTEN_KEEPALIVE void morvane_resized() { game->resized(); }
 
-// The device-pixel ratio changed (a zoom, another screen): the canvases follow
-// and the settled blocks are repainted at the next tick.
+// The page's scale changed (a zoom, another screen, a turn of the phone): the
+// canvases follow, black, and the game's picture is drawn on them at once (the
+// settled blocks and the piece, all the game's canvas holds), then the settled
+// blocks are repainted at the next tick, as after any resize.
 EMSCRIPTEN_KEEPALIVE void morvane_ratiochanged() {
   host->matchratio();
+  const morvane::State& s = game->state();
+  for (int i = 1; i <= s.blockcount; ++i) morvane::test(*host, s, i);
+  morvane::display(*host, s);
   game->resized();
 }
 }

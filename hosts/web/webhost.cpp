@@ -9,13 +9,14 @@
 #include "display/twips.h"
 #include "rules/start.h"
 
-// The page's side, in page.js: Module.page. The bodies are JavaScript, which
+// The page's side, in page/*.js: Module.page. The bodies are JavaScript, which
 // the C++ formatter would break.
 // clang-format off
-EM_JS(void, page_setup, (const char* caption, int period, int width, int height, int cell),
-      { Module.page.setup(UTF8ToString(caption), period, width, height, cell); });
-EM_JS(void, page_style, (int label, int red, int green, int blue, const char* family, int pixels),
-      { Module.page.style(label, red, green, blue, UTF8ToString(family), pixels); });
+EM_JS(void, page_setup, (const char* caption, int period, int width, int height, int cell, int bar),
+      { Module.page.setup(UTF8ToString(caption), period, width, height, cell, bar); });
+EM_JS(void, page_style, (int label, int red, int green, int blue, const char* family, int pixels,
+                         int line),
+      { Module.page.style(label, red, green, blue, UTF8ToString(family), pixels, line); });
 EM_JS(double, page_ratio, (), { return Module.page.ratio(); });
 EM_JS(void, page_size, (int width, int height), { Module.page.size(width, height); });
 EM_JS(void, page_fill, (int layer, int x, int y, int width, int height, int red, int green, int blue),
@@ -52,10 +53,11 @@ void fillbox(int layer, const Pixelbox& d, Colour colour) {
 }
 
 // A label's colour and its font, set in CSS pixels as the desktop sets it in
-// pixels: so many points at 96 dots per inch.
-void stylelabel(Label label, Colour colour, int points) {
+// pixels: so many points at 96 dots per inch; its line spacing in pixels, 0 for
+// the font's own.
+void stylelabel(Label label, Colour colour, int points, int line) {
   page_style(static_cast<int>(label), colour.red, colour.green, colour.blue,
-             std::string(layout::Label2font).c_str(), pointpixels(points));
+             std::string(layout::Label2font).c_str(), pointpixels(points), line);
 }
 
 // Places a label at its box of device pixels.
@@ -69,9 +71,10 @@ void placelabel(Label label, const Surface& surface) {
 WebHost::WebHost() {
   // The page fits the window to a screen at whole device pixels a square.
   page_setup(std::string(layout::caption).c_str(), layout::Timer1interval,
-             topixels(layout::clientwidth), topixels(layout::clientheight), topixels(startcell));
-  stylelabel(Label::Label2, layout::Label2text, layout::Label2points);
-  stylelabel(Label::Label6, layout::Label6text, layout::Label6points);
+             topixels(layout::clientwidth), topixels(layout::clientheight), topixels(startcell),
+             layout::titlebarheight);
+  stylelabel(Label::Label2, layout::Label2text, layout::Label2points, 0);
+  stylelabel(Label::Label6, layout::Label6text, layout::Label6points, layout::Label6linepixels);
   setcaption(Label::Label2, std::string(layout::Label2designtext));
   setcaption(Label::Label6, std::string(layout::Label6designtext));
   page_names(std::string(layout::caption).c_str(), std::string(layout::wellname).c_str(),

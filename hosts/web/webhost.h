@@ -1,4 +1,4 @@
-// WebHost: the Host over a web page. The page (page.js, index.html) holds two
+// WebHost: the Host over a web page. The page (page/*.js, index.html) holds two
 // canvases, one above the other, with the window's size in CSS pixels and a
 // backing store of device pixels: the lower one is the game's picture, the upper
 // one the frame of the well and the white help box; the two labels are text
@@ -14,7 +14,7 @@
 // For screen readers the page makes the game area an application named by the
 // caption and holding the focus, the canvas an image named as the well; it is
 // also the game's Listener: what display/Spoken works out (a score, a pause, a
-// resumption, a new game) the page says through its announcements (page.js).
+// resumption, a new game) the page says through its announcements (page/spoken.js).
 #pragma once
 
 #include <string>

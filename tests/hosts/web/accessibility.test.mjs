@@ -77,7 +77,7 @@ test('the page read as a screen reader reads it, through one game to its end', a
   const page = await browser.newPage();
   await page.setViewport({width: 800, height: 600});
   await page.goto(server.url);
-  await until(page, () => window.Module?.page?.counts.firstframe > 0, 'the first picture');
+  await until(page, () => window.morvaneobserver?.counts.firstframe > 0, 'the first picture');
 
   let nodes = await axtree(page);
   const area = one(nodes, 'application', 'game area');
@@ -95,7 +95,7 @@ test('the page read as a screen reader reads it, through one game to its end', a
 
   // The keys reach the game from the focused area, and what the game tells
   // describes it.
-  await until(page, () => Module.page.counts.ticks >= 1, 'a tick');
+  await until(page, () => morvaneobserver.counts.ticks >= 1, 'a tick');
   await page.keyboard.press('Space');
   const dropped = await page.evaluate(() => Label2.textContent);
   assert.notEqual(dropped, 'SCORE : 0');
@@ -132,11 +132,12 @@ test('the page read as a screen reader reads it, through one game to its end', a
   await page.keyboard.press('Enter');
   await until(page, () => Module.page.ended && !message.open, 'the end');
   // The line in Japanese, then in English.
-  await untiltext(page, 'status', 'ゲームは終わりました。ページを再読み込みすると新しいゲームが始まります。' +
-                                  'The game has ended. Reload the page to start a new one.');
+  await untiltext(page, 'status', 'ゲームは終わりました。The game has ended.');
   nodes = await axtree(page);
   const area2 = one(nodes, 'application', 'game area');
-  assert.equal(area2.properties.focused, true, 'the focus back on the game area');
   assert.match(area2.description, /新規ゲーム:N/, 'the key help describes the game area again');
+  // The focus on the one button left to press, which plays again.
+  const playagain = nodes.find((n) => n.role === 'button' && n.name === 'もう一度遊ぶ / Play again');
+  assert.equal(playagain?.properties.focused, true, 'the focus on the button that plays again');
   await page.close();
 });

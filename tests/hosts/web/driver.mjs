@@ -7,9 +7,8 @@
 // come from the X server (a screen reader sees only those).
 import {createInterface} from 'node:readline';
 
-import {launch, serve, until} from './harness.mjs';
+import {launch, observer, serve, until} from './harness.mjs';
 
-const title = 'モルヴェイン';
 // Opened from the command line, as from a link: the keys go to the page, not
 // to the address bar.
 const server = await serve();
@@ -19,7 +18,10 @@ const browser = await launch({headless: false, extra: ['--window-size=900,700',
 const target = await browser.waitForTarget((t) => t.type() === 'page' && t.url() === server.url,
                                            {timeout: 30000});
 const page = await target.page();
-await until(page, () => window.Module?.page?.counts.firstframe > 0, 'the first picture');
+// Watched from the game's start on: a tab opened from the command line runs
+// no preload script.
+await until(page, () => window.Module?.page?.game, 'the game started');
+await page.evaluate(observer);
 
 function state() {
   return page.evaluate(() => {
@@ -33,9 +35,9 @@ function state() {
         if (pixels[i] || pixels[i + 1] || pixels[i + 2]) cells.push([column, row]);
       }
     }
-    return {ticks: Module.page.counts.ticks, keys: Module.page.counts.keys, cells,
+    return {ticks: morvaneobserver.counts.ticks, keys: morvaneobserver.counts.keys, cells,
             score: document.getElementById('Label2').textContent,
-            announced: Module.page.counts.announced, modal: Module.page.modal,
+            announced: morvaneobserver.counts.announced, modal: Module.page.modal,
             ended: Module.page.ended, focus: document.activeElement?.id ?? ''};
   });
 }

@@ -34,7 +34,7 @@ function picture(page) {
     }
     const controls = read(document.getElementById('controls'));
     const i = 4 * (at(400) * game.width + at(80));
-    return {cells, help: [...controls.slice(i, i + 4)], ticks: Module.page.counts.ticks,
+    return {cells, help: [...controls.slice(i, i + 4)], ticks: morvaneobserver.counts.ticks,
             score: Label2.textContent, text: Label6.textContent};
   });
 }
@@ -48,7 +48,7 @@ test('Firefox: the page draws, plays, ends at GAME OVER\'s OK, with no console e
   page.on('pageerror', (error) => reported.push(`page error: ${error.message}`));
   await page.setViewport({width: 800, height: 600});
   await page.goto(server.url);
-  await until(page, () => window.Module?.page?.counts.ticks >= 4, 'four ticks');
+  await until(page, () => window.morvaneobserver?.counts.ticks >= 4, 'four ticks');
   const first = await picture(page);
   assert.deepEqual(first.help, [255, 255, 255, 255], 'the white help box');
   assert.match(first.text, /^移動:カーソルキー\n/);
@@ -56,7 +56,7 @@ test('Firefox: the page draws, plays, ends at GAME OVER\'s OK, with no console e
 
   // A tick, then Left in the same turn of Firefox's loop as the reading.
   const t = first.ticks;
-  await until(page, (t) => Module.page.counts.ticks > t, 'a tick', 10, t);
+  await until(page, (t) => morvaneobserver.counts.ticks > t, 'a tick', 10, t);
   const before = await picture(page);
   await page.keyboard.press('ArrowLeft');
   const moved = await picture(page);
@@ -68,16 +68,16 @@ test('Firefox: the page draws, plays, ends at GAME OVER\'s OK, with no console e
   assert.ok((await picture(page)).cells.some(([, row]) => row === 19), 'down to the floor');
 
   for (let drop = 0; drop < 60 && !(await page.evaluate(() => Module.page.modal)); ++drop) {
-    await until(page, (t) => Module.page.modal || Module.page.counts.ticks > t, 'a tick', 10,
-                await page.evaluate(() => Module.page.counts.ticks));
+    await until(page, (t) => Module.page.modal || morvaneobserver.counts.ticks > t, 'a tick', 10,
+                await page.evaluate(() => morvaneobserver.counts.ticks));
     await page.keyboard.press(' ');
   }
   await until(page, () => Module.page.modal && message.open, 'GAME OVER');
   assert.equal(await page.evaluate(() => messagetext.textContent), 'GAME OVER');
-  const held = await page.evaluate(() => Module.page.counts.ticks);
+  const held = await page.evaluate(() => morvaneobserver.counts.ticks);
   const due = await page.evaluate(() => performance.now());
   await until(page, (due) => performance.now() > due + 600, 'two periods', 10, due);
-  assert.equal(await page.evaluate(() => Module.page.counts.ticks), held, 'the dialog holds the ticks');
+  assert.equal(await page.evaluate(() => morvaneobserver.counts.ticks), held, 'the dialog holds the ticks');
   await page.click('#message button');
   await until(page, () => Module.page.ended && !message.open, 'the end');
   await until(page, () => /ゲームは終わりました/.test(document.getElementById('status').textContent), 'the end line');

@@ -2,7 +2,7 @@
 // the loopback, and Debian's Chromium and Firefox ESR, headless, driven by
 // puppeteer-core.
 import {execFileSync} from 'node:child_process';
-import {createReadStream, existsSync, statSync} from 'node:fs';
+import {createReadStream, existsSync, readFileSync, statSync} from 'node:fs';
 import {mkdtempSync, rmSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {tmpdir} from 'node:os';
@@ -14,6 +14,28 @@ const types = {
   '.woff2': 'font/woff2', '.svg': 'image/svg+xml', '.txt': 'text/plain; charset=utf-8',
   '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
+
+// The tests' watcher of the page, as a script.
+export const observer = readFileSync(new URL('./observer.js', import.meta.url), 'utf8');
+
+// Each tab `maker` (a browser or a context) makes watched from its start.
+const watchers = new WeakMap();
+function watched(maker) {
+  const make = maker.newPage.bind(maker);
+  maker.newPage = async (...args) => {
+    const page = await make(...args);
+    watchers.set(page, await page.evaluateOnNewDocument(observer));
+    return page;
+  };
+  return maker;
+}
+
+// A tab whose next loads run no watcher, as a player's page: for a benchmark
+// of what a player's page costs.
+export async function unwatch(page) {
+  if (watchers.has(page)) await page.removeScriptToEvaluateOnNewDocument(watchers.get(page).identifier);
+  watchers.delete(page);
+}
 
 export const pagefolder = resolve(process.env.MORVANE_PAGE ||
                                   new URL('../../../build-web/page', import.meta.url).pathname);
@@ -77,6 +99,7 @@ export async function launchfirefox() {
   const profile = mkdtempSync(join(tmpdir(), 'morvane-firefox-'));
   const browser = await puppeteer.launch({browser: 'firefox', executablePath: firefox(), headless: true,
                                           userDataDir: profile, protocolTimeout: 60000});
+  watched(browser);
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
@@ -114,7 +137,7 @@ export async function launch({headless = true, extra = []} = {}) {
         }
       }
     };
-    return maker;
+    return watched(maker);
   };
   patient(browser);
   const context = browser.createBrowserContext.bind(browser);

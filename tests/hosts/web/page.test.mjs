@@ -34,7 +34,7 @@ async function open(scale = 1, url = server.url) {
   const page = await browser.newPage();
   await page.setViewport({width: 800, height: 600, deviceScaleFactor: scale});
   await page.goto(url);
-  await until(page, () => window.Module?.page?.counts.firstframe > 0, 'the first picture');
+  await until(page, () => window.morvaneobserver?.counts.firstframe > 0, 'the first picture');
   return page;
 }
 
@@ -65,7 +65,7 @@ function well(page) {
         if (colour.some((c) => c !== 0)) cells.push({column, row, colour});
       }
     }
-    return {cells, ratio, ticks: Module.page.counts.ticks, score: Label2.textContent};
+    return {cells, ratio, ticks: morvaneobserver.counts.ticks, score: Label2.textContent};
   });
 }
 
@@ -81,8 +81,8 @@ const halfeven = (x) => {
 // Waits for the next tick, then presses a key in the same turn of the page's
 // loop as the reading: a tick cannot come in between.
 async function pressed(page, code) {
-  const t = await page.evaluate(() => Module.page.counts.ticks);
-  await until(page, (t) => Module.page.counts.ticks > t, 'a tick', 10, t);
+  const t = await page.evaluate(() => morvaneobserver.counts.ticks);
+  await until(page, (t) => morvaneobserver.counts.ticks > t, 'a tick', 10, t);
   const before = await well(page);
   await page.keyboard.press(code);
   return [before, await well(page)];
@@ -90,7 +90,7 @@ async function pressed(page, code) {
 
 // A piece wholly inside the well, the timer paused so that nothing falls.
 async function settled(page) {
-  await until(page, () => Module.page.counts.ticks >= 4, 'four ticks');
+  await until(page, () => morvaneobserver.counts.ticks >= 4, 'four ticks');
   await page.keyboard.press('KeyP');
   await until(page, () => !Module.page.timerenabled(), 'the pause');
   return page;
@@ -180,12 +180,12 @@ describe('the game', () => {
   test('a piece enters around column 4 and falls a row a tick', async () => {
     const page = await open();
     // Born above the well, the piece is whole in it after at most four ticks.
-    await until(page, () => Module.page.counts.ticks >= 4, 'four ticks');
+    await until(page, () => morvaneobserver.counts.ticks >= 4, 'four ticks');
     const first = await well(page);
     assert.equal(first.cells.length, 4, JSON.stringify(first.cells));
     assert.ok(columns(first.cells).includes(4) &&
               columns(first.cells).every((c) => c >= 2 && c <= 6), JSON.stringify(first.cells));
-    await until(page, (t) => Module.page.counts.ticks >= t + 3, 'three more ticks', 10, first.ticks);
+    await until(page, (t) => morvaneobserver.counts.ticks >= t + 3, 'three more ticks', 10, first.ticks);
     const later = await well(page);
     assert.equal(Math.max(...rows(later.cells)) - Math.max(...rows(first.cells)),
                  later.ticks - first.ticks);
@@ -195,7 +195,7 @@ describe('the game', () => {
 
   test('Left, Right, Up, Down and Space act on the piece', async () => {
     const page = await open();
-    await until(page, () => Module.page.counts.ticks >= 3, 'three ticks');
+    await until(page, () => morvaneobserver.counts.ticks >= 3, 'three ticks');
     for (const [name, dx] of [['ArrowLeft', -1], ['ArrowRight', 1]]) {
       const [before, now] = await pressed(page, name);
       assert.equal(now.ticks, before.ticks, 'no tick between');
@@ -238,7 +238,7 @@ describe('the game keys', () => {
     assert.deepEqual(place(still.cells), place(frozen.cells));
     assert.equal(still.ticks, frozen.ticks);
     await page.keyboard.press('KeyP');
-    await until(page, (t) => Module.page.counts.ticks > t, 'a tick after resuming', 10, frozen.ticks);
+    await until(page, (t) => morvaneobserver.counts.ticks > t, 'a tick after resuming', 10, frozen.ticks);
     const resumed = await well(page);
     assert.deepEqual(rows(resumed.cells).sort(),
                      rows(frozen.cells).map((r) => r + resumed.ticks - frozen.ticks).sort());
@@ -260,8 +260,8 @@ describe('the game keys', () => {
   test('the input method\'s key 229 drops the piece as Space does', async () => {
     const page = await open();
     const session = await page.createCDPSession();
-    const t = await page.evaluate(() => Module.page.counts.ticks);
-    await until(page, (t) => Module.page.counts.ticks > t + 1, 'two ticks', 10, t);
+    const t = await page.evaluate(() => morvaneobserver.counts.ticks);
+    await until(page, (t) => morvaneobserver.counts.ticks > t + 1, 'two ticks', 10, t);
     const before = await well(page);
     for (const type of ['rawKeyDown', 'keyUp']) {
       await session.send('Input.dispatchKeyEvent', {type, windowsVirtualKeyCode: 229, key: 'Process',
@@ -287,8 +287,8 @@ describe('the game keys', () => {
 // Hard drops until the well is full; the dialog is then open.
 async function gameover(page) {
   for (let drop = 0; drop < 60 && !(await page.evaluate(() => Module.page.modal)); ++drop) {
-    await until(page, (t) => Module.page.modal || Module.page.counts.ticks > t, 'a tick', 10,
-                await page.evaluate(() => Module.page.counts.ticks));
+    await until(page, (t) => Module.page.modal || morvaneobserver.counts.ticks > t, 'a tick', 10,
+                await page.evaluate(() => morvaneobserver.counts.ticks));
     await page.keyboard.press('Space');
   }
   await until(page, () => Module.page.modal && document.getElementById('message').open, 'GAME OVER');
@@ -304,7 +304,7 @@ describe('the end', () => {
     page.on('pageerror', (error) => reported.push(`page error: ${error.message}`));
     await page.setViewport({width: 800, height: 600});
     await page.goto(server.url);
-    await until(page, () => window.Module?.page?.counts.firstframe > 0, 'the first picture');
+    await until(page, () => window.morvaneobserver?.counts.firstframe > 0, 'the first picture');
     await gameover(page);
     const dialog = await page.evaluate(() => ({
       title: messagetitle.textContent, text: messagetext.textContent,
@@ -325,9 +325,7 @@ describe('the end', () => {
     assert.equal(await page.evaluate(() => Module.page.ended), false);
     await page.click('#message button');
     await until(page, () => Module.page.ended && !message.open, 'the end');
-    assert.deepEqual(await status(page), {
-      ja: 'ゲームは終わりました。ページを再読み込みすると新しいゲームが始まります。',
-      en: 'The game has ended. Reload the page to start a new one.', hidden: false});
+    assert.deepEqual(await status(page), {ja: 'ゲームは終わりました。', en: 'The game has ended.', hidden: false});
     assert.equal(await page.evaluate(() => Module.page.timerenabled()), false);
     await page.keyboard.press('KeyN');
     const after = await well(page);
@@ -339,7 +337,7 @@ describe('the end', () => {
 
   test('Esc ends the game at once, the picture staying', async () => {
     const page = await open();
-    await until(page, () => Module.page.counts.ticks >= 2, 'two ticks');
+    await until(page, () => morvaneobserver.counts.ticks >= 2, 'two ticks');
     await page.keyboard.press('Escape');
     await until(page, () => Module.page.ended, 'the end');
     const ended = await well(page);
@@ -426,8 +424,8 @@ describe('the zoom', () => {
     await page.evaluate(() => dispatchEvent(new Event('resize')));
     await until(page, () => document.getElementById('game').width === 860, 'the canvas at 150 %');
     // The next tick repaints the settled blocks on the new grid.
-    const t = await page.evaluate(() => Module.page.counts.ticks);
-    await until(page, (t) => Module.page.counts.ticks > t, 'a tick', 10, t);
+    const t = await page.evaluate(() => morvaneobserver.counts.ticks);
+    await until(page, (t) => morvaneobserver.counts.ticks > t, 'a tick', 10, t);
     await page.keyboard.press('KeyP');
     await until(page, () => !Module.page.timerenabled(), 'the pause');
     const {blended, squares, ragged, seam} = await blends(page, 1.5);
@@ -456,7 +454,6 @@ async function onscreen(page, clip, read, ...args) {
       const i = 4 * (y * image.width + x);
       return `${data[i]},${data[i + 1]},${data[i + 2]}`;
     };
-    // eslint-disable-next-line no-new-func
     return new Function(`return (${source})`)()(pixel, image.width, image.height, ...args);
   }, png, read.toString(), args);
 }
@@ -467,7 +464,7 @@ function geometry(page) {
   return page.evaluate(() => ({
     frame: document.getElementById('window').getBoundingClientRect().toJSON(),
     client: client.getBoundingClientRect().toJSON(), ratio: Module.page.ratio(),
-    dpr: devicePixelRatio, ticks: Module.page.counts.ticks, score: Label2.textContent,
+    dpr: devicePixelRatio, ticks: morvaneobserver.counts.ticks, score: Label2.textContent,
   }));
 }
 
@@ -560,8 +557,8 @@ async function tap(page, name) {
 // The well on screen before and after a tap just after a tick, and the ticks
 // that came between the two pictures (each a row of fall).
 async function tapped(page, name) {
-  const t = await page.evaluate(() => Module.page.counts.ticks);
-  await until(page, (t) => Module.page.counts.ticks > t, 'a tick', 10, t);
+  const t = await page.evaluate(() => morvaneobserver.counts.ticks);
+  await until(page, (t) => morvaneobserver.counts.ticks > t, 'a tick', 10, t);
   const before = await screenwell(page);
   await tap(page, name);
   const after = await screenwell(page);
@@ -570,9 +567,9 @@ async function tapped(page, name) {
 
 // A new game from the on-screen key, its piece whole in the well.
 async function fresh(page) {
-  const t = await page.evaluate(() => Module.page.counts.ticks);
+  const t = await page.evaluate(() => morvaneobserver.counts.ticks);
   await tap(page, '新規ゲーム');
-  await until(page, (t) => Module.page.counts.ticks >= t + 4, 'the new piece in the well', 10, t);
+  await until(page, (t) => morvaneobserver.counts.ticks >= t + 4, 'the new piece in the well', 10, t);
 }
 
 describe('touch', () => {
@@ -581,7 +578,7 @@ describe('touch', () => {
       const page = await browser.newPage();
       await page.setViewport({...viewport, isMobile: true, hasTouch: true});
       await page.goto(server.url);
-      await until(page, () => Module.page.counts.ticks >= 4, 'the piece in the well');
+      await until(page, () => morvaneobserver.counts.ticks >= 4, 'the piece in the well');
       const g = await geometry(page);
       assert.equal(g.ratio * 20, square, 'device pixels a square');
       const layout = await page.evaluate(() => ({
@@ -648,9 +645,9 @@ describe('touch', () => {
         // Held, 左 repeats: the piece goes to the wall.
         const box = await page.evaluate(() => [...document.querySelectorAll('#pad button')]
           .find((b) => b.textContent === '左').getBoundingClientRect().toJSON());
-        const t = await page.evaluate(() => Module.page.counts.keys);
+        const t = await page.evaluate(() => morvaneobserver.counts.keys);
         const touch = await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
-        await until(page, (t) => Module.page.counts.keys >= t + 8, 'eight presses of a held 左', 10, t);
+        await until(page, (t) => morvaneobserver.counts.keys >= t + 8, 'eight presses of a held 左', 10, t);
         await touch.end();
         const held = await screenwell(page);
         assert.equal(Math.min(...columns(held.cells.filter((c) => c.row < 10))), 0, JSON.stringify(held.cells));
@@ -659,7 +656,7 @@ describe('touch', () => {
         // ポーズ holds the piece for a second; ポーズ again lets it fall. The
         // piece born at the drop is first let into the well whole, so that the
         // picture checked for crispness holds both pieces.
-        await until(page, (t) => Module.page.counts.ticks >= t + 4, 'the next piece in the well', 10,
+        await until(page, (t) => morvaneobserver.counts.ticks >= t + 4, 'the next piece in the well', 10,
                     dropped);
         await tap(page, 'ポーズ');
         await until(page, () => !Module.page.timerenabled(), 'the pause');
@@ -673,7 +670,7 @@ describe('touch', () => {
         assert.ok(squares >= 8, `${squares} squares`);
         assert.deepEqual({blended, ragged, seam}, {blended: 0, ragged: 0, seam: 0});
         await tap(page, 'ポーズ');
-        await until(page, (t) => Module.page.counts.ticks > t, 'a tick after ポーズ', 10, still.ticks);
+        await until(page, (t) => morvaneobserver.counts.ticks > t, 'a tick after ポーズ', 10, still.ticks);
       }
       {
         await tap(page, '新規ゲーム');
@@ -689,7 +686,7 @@ describe('touch', () => {
     const page = await browser.newPage();
     await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
     await page.goto(server.url);
-    await until(page, () => Module.page.counts.firstframe > 0, 'the first picture');
+    await until(page, () => morvaneobserver.counts.firstframe > 0, 'the first picture');
     await page.setViewport({width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
     await until(page, () => Module.page.ratio() === 2.5 && pad.className === 'beside', 'the window refitted');
     await page.close();
@@ -723,8 +720,8 @@ describe('faults', () => {
     ['the wasm', '/morvane.wasm', null, /^morvane\.wasm を読み込めませんでした: HTTP 404/,
      /^Could not load morvane\.wasm: HTTP 404/],
     ['the script', '/morvane.js', null, /^morvane\.js を読み込めませんでした。/, /^Could not load morvane\.js/],
-    ['the font', '/gothic.woff2', null, /^フォント gothic\.woff2 を読み込めませんでした/,
-     /^Could not load the font gothic\.woff2/],
+    ['the font', '/gothic.woff2', null, /^gothic\.woff2 を読み込めませんでした/,
+     /^Could not load gothic\.woff2/],
     // It loads, but does not parse: nothing of it runs.
     ['a script cut short', null, ['/morvane.js', script.subarray(0, script.length >> 1)],
      /^morvane\.js は読み込めましたが/, /^morvane\.js loaded but does not hold the whole game/],
@@ -807,7 +804,7 @@ describe('offline', () => {
     await page.setOfflineMode(true);
     const reported = errors(page);
     await page.reload();
-    await until(page, () => Module.page.counts.ticks >= 2, 'two ticks offline');
+    await until(page, () => morvaneobserver.counts.ticks >= 2, 'two ticks offline');
     // The manifest and the app's icons came from the copy too.
     const session = await page.createCDPSession();
     assert.deepEqual((await session.send('Page.getInstallabilityErrors')).installabilityErrors, []);
@@ -839,10 +836,10 @@ describe('offline', () => {
       const line = await page.evaluate(() => [...document.querySelectorAll('#update [lang]')]
         .map((span) => [span.lang, span.textContent]));
       assert.deepEqual(line, [['ja', '新しい版が届きました。'], ['en', 'A new version has arrived.']]);
-      const t = await page.evaluate(() => Module.page.counts.ticks);
-      await until(page, (t) => Module.page.counts.ticks > t + 1, 'the game going on', 10, t);
+      const t = await page.evaluate(() => morvaneobserver.counts.ticks);
+      await until(page, (t) => morvaneobserver.counts.ticks > t + 1, 'the game going on', 10, t);
       await page.click('#update button');
-      await until(page, () => window.Module?.page?.counts.ticks >= 1 &&
+      await until(page, () => window.morvaneobserver?.counts.ticks >= 1 &&
                               document.getElementById('update').hidden, 'the reload');
       const icon = await page.evaluate(async () => (await (await caches.match('morvane.svg')).text()));
       assert.match(icon, /<!-- next -->/);
@@ -866,7 +863,7 @@ describe('offline', () => {
       damaged.set('/morvane.js', script.subarray(0, script.length >> 1));
       const asked = own.hits.length;
       await page.reload();
-      await until(page, () => Module.page.counts.ticks >= 2, 'the old build playing');
+      await until(page, () => morvaneobserver.counts.ticks >= 2, 'the old build playing');
       // The new worker fetched the cut file (the page took its own from the
       // copy) and was not installed.
       for (const end = Date.now() + 10000; !own.hits.slice(asked).some((hit) => hit.path === '/morvane.js');) {
@@ -884,7 +881,7 @@ describe('offline', () => {
       await until(page, async () => (await caches.keys()).join() === 'morvane-nextbuild', 'the new copy');
       await until(page, () => !document.getElementById('update').hidden, 'the new version\'s line');
       await page.reload();
-      await until(page, () => Module.page.counts.ticks >= 2, 'the new build playing');
+      await until(page, () => morvaneobserver.counts.ticks >= 2, 'the new build playing');
       assert.equal(await page.evaluate(async () => (await (await fetch('morvane.js')).text()).endsWith('// next build\n')),
                    true);
       await page.close();
@@ -911,7 +908,7 @@ describe('offline', () => {
       assert.deepEqual(await page.evaluate(async () => [(await navigator.serviceWorker.getRegistrations()).length,
                                                         await caches.keys()]), [0, []]);
       await page.reload();
-      await until(page, () => window.Module?.page?.counts.ticks >= 2, 'two ticks from the server');
+      await until(page, () => window.morvaneobserver?.counts.ticks >= 2, 'two ticks from the server');
       await page.close();
     } finally {
       own.close();
@@ -921,7 +918,7 @@ describe('offline', () => {
   test('opened from a file, the page plays without a worker', async () => {
     const page = await browser.newPage();
     await page.goto(`file://${pagefolder}/index.html`);
-    await until(page, () => window.Module?.page?.counts.ticks >= 2, 'two ticks');
+    await until(page, () => window.morvaneobserver?.counts.ticks >= 2, 'two ticks');
     await page.keyboard.press('Space');
     await until(page, () => /^SCORE : [ -]\d+$/.test(Label2.textContent), 'the score after a drop');
     assert.equal((await status(page)).hidden, true);

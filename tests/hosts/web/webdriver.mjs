@@ -8,6 +8,7 @@ import {createServer} from 'node:net';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {inflateSync} from 'node:zlib';
+import {observer} from './harness.mjs';
 
 // The MiniBrowser of MORVANE_MINIBROWSER, or the one of libwebkit2gtk-4.1-0.
 export function minibrowser() {
@@ -190,5 +191,7 @@ addEventListener('error', (event) => reported.push('error event: ' +
   (event.message || (event.target && (event.target.src || event.target.href)) || 'unknown')), true);
 addEventListener('unhandledrejection', (event) => reported.push('unhandled rejection: ' + event.reason));
 </script>`;
-  return readFileSync(join(folder, 'index.html'), 'utf8').replace('<head>', `<head>\n${watch}`);
+  // The tests' watcher of the page too, before the page's own scripts.
+  return readFileSync(join(folder, 'index.html'), 'utf8')
+    .replace('<head>', `<head>\n${watch}\n<script>${observer}</script>`);
 }

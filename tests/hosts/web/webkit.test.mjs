@@ -38,13 +38,13 @@ const state = (browser) => browser.run(() => {
     if (pixels[i] || pixels[i + 1] || pixels[i + 2]) cells.push([column, row]);
   }
   const game = Module.page;
-  return {cells: cells.sort(), score: Label2.textContent, ticks: game.counts.ticks,
+  return {cells: cells.sort(), score: Label2.textContent, ticks: morvaneobserver.counts.ticks,
           running: game.timerenabled(), modal: game.modal && message.open, ended: game.ended,
           reported, touch: document.documentElement.classList.contains('touch')};
 });
 
 const ticked = (browser, t, what = 'a tick') =>
-  browser.until((t) => Module.page.counts.ticks > t, what, 10, t);
+  browser.until((t) => morvaneobserver.counts.ticks > t, what, 10, t);
 
 const shifted = (cells, dx, dy) => cells.map(([c, r]) => [c + dx, r + dy]).sort();
 const rows = (cells) => cells.map(([, r]) => r);
@@ -93,7 +93,7 @@ async function open(scale) {
   };
   await browser.window(900, 700);
   await browser.go(server.url);
-  await browser.until(() => window.Module?.page?.counts.ticks >= 4, 'the piece in the well', 30);
+  await browser.until(() => window.morvaneobserver?.counts.ticks >= 4, 'the piece in the well', 30);
   return browser;
 }
 
@@ -124,7 +124,7 @@ describe('WebKit', () => {
         await browser.press('KeyP');
 
         for (let drop = 0; drop < 80 && !(await state(browser)).modal; ++drop) {
-          await browser.until((t) => (Module.page.modal && message.open) || Module.page.counts.ticks > t,
+          await browser.until((t) => (Module.page.modal && message.open) || morvaneobserver.counts.ticks > t,
                               'a tick', 10, (await state(browser)).ticks);
           await browser.press('Space');
         }
@@ -167,7 +167,7 @@ describe('WebKit', () => {
       const fresh = async () => {
         const t = (await state(browser)).ticks;
         await browser.click(key(78));
-        await browser.until((t) => Module.page.counts.ticks >= t + 4 && Label2.textContent === 'SCORE :  0',
+        await browser.until((t) => morvaneobserver.counts.ticks >= t + 4 && Label2.textContent === 'SCORE :  0',
                             'a new game, its piece in the well', 10, t);
       };
       for (const [code, dx] of [[37, -1], [39, 1]]) {
