@@ -7,7 +7,7 @@ import {copyFileSync, mkdtempSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
-import {until} from '../tests/hosts/web/harness.mjs';
+import {until, unwatch} from '../tests/hosts/web/harness.mjs';
 import {png} from '../tests/hosts/web/webdriver.mjs';
 
 // The floor's folder: bench/floor/page/index.html and floor.wasm, a module
@@ -74,6 +74,8 @@ function shows(frame, viewport, where) {
 // and (where the page has a well) to the first with a square in it.
 export async function visit(context, url, viewport, where, rate = 1) {
   const page = await context.newPage();
+  // A player's page: the tests' watcher of it would read the canvas back.
+  await unwatch(page);
   await page.setViewport(viewport);
   const cdp = await page.createCDPSession();
   await cdp.send('Emulation.setCPUThrottlingRate', {rate});
