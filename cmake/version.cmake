@@ -4,8 +4,19 @@
 # part after the version instead (the release command passes what it found
 # once, to each of its builds); a tree without git says the bare version.
 # Sets MORVANE_VERSION; configures again when the checked-out commit changes.
-set(MORVANE_VERSION_SUFFIX "<git>" CACHE STRING
-    "The text after the version in --version; <git>: +gHASH off a release tag, else none")
+#
+# Run as a script (cmake -P cmake/version.cmake), it prints the project's version
+# and, on a second line, the suffix by the same rule: what the release command
+# and its test name the release by.
+if(CMAKE_SCRIPT_MODE_FILE)
+  get_filename_component(PROJECT_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/CMakeLists.txt line REGEX "^project\\(Morvane VERSION ")
+  string(REGEX REPLACE "^project\\(Morvane VERSION ([0-9.]+) .*" "\\1" PROJECT_VERSION "${line}")
+  set(MORVANE_VERSION_SUFFIX "<git>")
+else()
+  set(MORVANE_VERSION_SUFFIX "<git>" CACHE STRING
+      "The text after the version in --version; <git>: +gHASH off a release tag, else none")
+endif()
 set(suffix ${MORVANE_VERSION_SUFFIX})
 if(suffix STREQUAL "<git>")
   set(suffix "")
@@ -44,3 +55,7 @@ if(suffix STREQUAL "<git>")
   endif()
 endif()
 set(MORVANE_VERSION ${PROJECT_VERSION}${suffix})
+if(CMAKE_SCRIPT_MODE_FILE)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${PROJECT_VERSION}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${suffix}")
+endif()

@@ -4,14 +4,15 @@
 #                                 build-package/morvane_VERSION_ARCH.deb
 #   scripts/package.sh windows    the Windows release: preset "windows-package"
 #                                 (MinGW-w64, NSIS), into build-windows-package/:
-#                                 morvane-VERSION-windows-x64.zip and
-#                                 morvane-VERSION-windows-x64-setup.exe
+#                                 the zip and the installer (their names are
+#                                 packaging/downloads.txt's)
 #   scripts/package.sh release    every download of a release, made anew into
 #                                 build-release/ (see release below)
 #   scripts/package.sh site       the release's page, its web zip's contents,
 #                                 unpacked into build-release/site/ to publish
 set -euo pipefail
 source "$(dirname "$0")/prologue.sh"
+source "$(dirname "$0")/names.sh"
 # What a package holds takes the permissions packages want (rwxr-xr-x folders,
 # rw-r--r-- files) whatever the user's umask: CPack makes the .deb's parent
 # folders (./usr/, ./usr/share/ ...) and its members with the umask's.
@@ -25,10 +26,20 @@ umask 022
 # (MORVANE_REPRODUCIBLE), the archives are dated and ordered alike, and this
 # command fixes the rest of the environment it runs the builds in.
 # SOURCE_DATE_EPOCH and MORVANE_VERSION_SUFFIX (see cmake/version.cmake), where
-# set, stand for what git would say (a tree without git needs both).
+# set, stand for what git would say (a tree without git needs both). The files'
+# names are packaging/downloads.txt's (scripts/names.sh).
+# MORVANE_FORGE is the project's address on its forge (https://HOST/OWNER/NAME),
+# whose releases page the manifests for winget and Scoop point at; without it,
+# a placeholder that the command names as one. Where the forge asks for a step's
+# outputs (GITHUB_OUTPUT), "files" lists what the release is made of.
+# MORVANE_SIGN_CERTIFICATE, where not empty, is a code-signing certificate with
+# its key (PKCS#12, in base64, as a forge's secret holds it; its password in
+# MORVANE_SIGN_PASSWORD): morvane.exe, the uninstaller and the installer are
+# then signed with a time stamp from MORVANE_TIMESTAMP_URL (scripts/sign.sh),
+# and differ from an unsigned build by their signatures. Without it, nothing is
+# signed.
 release() {
-  local version out=build-release suffix tag
-  version=$(sed -n -E 's/^project\(Morvane VERSION ([0-9.]+) .*/\1/p' CMakeLists.txt)
+  local version suffix out=build-release
   if [ -z "${SOURCE_DATE_EPOCH:-}" ] || [ -z "${MORVANE_VERSION_SUFFIX+set}" ]; then
     if ! git rev-parse --verify -q HEAD >/dev/null 2>&1; then
       echo "package.sh release: no git commit here to date and name the release by;" \
@@ -36,14 +47,9 @@ release() {
       exit 1
     fi
   fi
+  release_version .
   SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
-  if [ -n "${MORVANE_VERSION_SUFFIX+set}" ]; then
-    suffix=$MORVANE_VERSION_SUFFIX
-  else
-    tag=$(git tag --points-at HEAD --list "v$version")
-    suffix=
-    [ -n "$tag" ] || suffix=+g$(git rev-parse --short=7 HEAD)
-  fi
+  suffix=${MORVANE_VERSION_SUFFIX-$suffix}
   export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
   echo "package.sh release: Morvane $version$suffix, dated $(date -d "@$SOURCE_DATE_EPOCH" -u '+%Y-%m-%d %H:%M:%S UTC')"
   rm -rf "$out"
@@ -57,29 +63,75 @@ release() {
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" >/dev/null
   cmake --build "$out/deb"
   (cd "$out/deb" && cpack -G DEB >/dev/null)
-  cp "$out/deb/morvane_${version}_amd64.deb" "$out/"
+  cp "$out/deb/$(release_name . deb)" "$out/"
 
-  cmake --preset windows-package -B "$out/windows" "${configure[@]}" >/dev/null
+  local sign=()
+  if [ -n "${MORVANE_SIGN_CERTIFICATE:-}" ]; then
+    signing
+    sign=("-DMORVANE_SIGN=bash $PWD/scripts/sign.sh")
+  fi
+  cmake --preset windows-package -B "$out/windows" "${configure[@]}" "${sign[@]}" >/dev/null
   cmake --build "$out/windows" --target morvane_windows_release
-  cp "$out/windows/morvane-$version-windows-x64.zip" \
-     "$out/windows/morvane-$version-windows-x64-setup.exe" "$out/"
+  cp "$out/windows/$(release_name . windows-zip)" \
+     "$out/windows/$(release_name . windows-installer)" "$out/"
 
   # What the preset sets for its own build: Debian's Emscripten finds its modules there.
   export NODE_PATH=/usr/share/nodejs
   cmake --preset web -B "$out/web" "${configure[@]}" >/dev/null
   cmake --build "$out/web"
-  local site=morvane-$version-web
+  local site
+  site=$(release_name . web-zip)
+  site=${site%.zip}
   mkdir "$out/$site"
   cp -p "$out"/web/page/* "$out/$site/"
   sed "s/@MORVANE_VERSION@/$version$suffix/" packaging/web/README.txt > "$out/$site/README.txt"
   cp LICENSE "$out/$site/LICENSE.txt"
   python3 packaging/zip.py "$out/$site.zip" "$out" "$site"
 
-  local files=(morvane-"$version"-windows-x64.zip morvane-"$version"-windows-x64-setup.exe
-               morvane_"$version"_amd64.deb "$site.zip")
+  local files
+  mapfile -t files < <(release_files .)
   (cd "$out" && sha256sum "${files[@]}" > SHA256SUMS)
+  manifests "$out" "$version"
   echo "package.sh release: in $out/:"
   (cd "$out" && ls -l "${files[@]}" SHA256SUMS && cat SHA256SUMS)
+  if [ -n "${GITHUB_OUTPUT:-}" ]; then
+    {
+      echo "files<<END"
+      (cd "$out" && for file in "${files[@]}" SHA256SUMS winget/* scoop/*; do echo "$out/$file"; done)
+      echo END
+    } >> "$GITHUB_OUTPUT"
+  fi
+}
+
+# The certificate of MORVANE_SIGN_CERTIFICATE in a file of this user's alone,
+# named by MORVANE_SIGN_PKCS12 for scripts/sign.sh, and removed as the command ends.
+signing() {
+  if [ -z "${MORVANE_TIMESTAMP_URL:-}" ]; then
+    echo "package.sh release: a certificate but no MORVANE_TIMESTAMP_URL: a signature" \
+         "without a time stamp would end with the certificate's term" >&2
+    exit 1
+  fi
+  MORVANE_SIGN_PKCS12=$(mktemp "${TMPDIR:-/tmp}/morvane-certificate-XXXXXX")
+  export MORVANE_SIGN_PKCS12
+  trap 'rm -f "$MORVANE_SIGN_PKCS12"' EXIT
+  if ! base64 -d <<<"$MORVANE_SIGN_CERTIFICATE" > "$MORVANE_SIGN_PKCS12"; then
+    echo "package.sh release: MORVANE_SIGN_CERTIFICATE is not base64" >&2
+    exit 1
+  fi
+  echo "package.sh release: signing morvane.exe, the uninstaller and the installer"
+}
+
+# manifests OUT VERSION: the manifests for winget (OUT/winget/) and Scoop
+# (OUT/scoop/) of the Windows files and SHA256SUMS in OUT.
+manifests() {
+  local forge=${MORVANE_FORGE:-}
+  if [ -z "$forge" ]; then
+    forge=https://forge.invalid/morvane
+    echo "package.sh release: no MORVANE_FORGE given: the manifests point at the placeholder" \
+         "$forge, which is no forge; the release workflow gives its own address"
+  fi
+  python3 packaging/windows/manifests.py "$1" "$1" "$2" "$forge" \
+    "$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)"
 }
 
 case "${1:-deb}" in
@@ -91,8 +143,9 @@ case "${1:-deb}" in
   windows)
     prologue package.sh build-windows-package windows
     build_preset windows-package
-    ls -l build-windows-package/morvane-*-windows-x64.zip \
-          build-windows-package/morvane-*-windows-x64-setup.exe
+    release_version .
+    ls -l "build-windows-package/$(release_name . windows-zip)" \
+          "build-windows-package/$(release_name . windows-installer)"
     ;;
   release)
     prologue package.sh build-release release

@@ -46,8 +46,8 @@ windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix nsis python3)
 test_packages+=(nsis)
 # The tree's tidiness: its format, its shell scripts and its Python.
 test_packages+=(clang-format shellcheck pyflakes3)
-# The forge's workflows' lint (and PyYAML, which reads them).
-test_packages+=(yamllint)
+# The forge's workflows' lint, and PyYAML, which reads them and the winget manifests.
+test_packages+=(yamllint python3-yaml)
 # The release: everything the package, Windows and web commands need, and
 # Python for its archives.
 release_packages=("${package_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}" python3)

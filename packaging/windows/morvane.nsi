@@ -1,6 +1,9 @@
 ; The Windows installer of Morvane, built on Linux by NSIS's makensis:
-;   makensis -DVERSION=1.0.0 -DSTAGING=DIR -DICON=FILE -DOUTFILE=FILE morvane.nsi
+;   makensis -DVERSION=1.0.0 -DSTAGING=DIR -DICON=FILE -DOUTFILE=FILE [-DSIGN=COMMAND] morvane.nsi
 ; STAGING holds morvane.exe, README.txt and LICENSE.txt as they are installed.
+; SIGN, where given, is a command that signs the file named after it in place
+; (scripts/sign.sh): the uninstaller as it goes into the installer, then the
+; installer.
 ;
 ; It installs for the current user (%LOCALAPPDATA%\Programs\Morvane) or for
 ; every user of the machine (%ProgramFiles%\Morvane): a page asks, and on the
@@ -19,6 +22,10 @@ RequestExecutionLevel highest
 
 !ifndef VERSION | STAGING | ICON | OUTFILE
   !error "makensis needs -DVERSION, -DSTAGING, -DICON and -DOUTFILE"
+!endif
+!ifdef SIGN
+  !uninstfinalize '${SIGN} "%1"' = 0
+  !finalize '${SIGN} "%1"' = 0
 !endif
 
 !define TITLE "モルヴェイン (Morvane)"

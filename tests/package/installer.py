@@ -4,11 +4,16 @@ an Xvfb of its own: install, check what it put in place, start the installed
 program (its --version, then its window, a falling piece and Esc), uninstall
 with the entry's own command, and check that nothing of it is left.
 
-Usage: installer.py MODE INSTALLER VERSION STAGING BASEPREFIX WORKDIR LOCALE
+Usage: installer.py MODE INSTALLER VERSION STAGING BASEPREFIX WORKDIR LOCALE [ZIP]
   MODE        peruser (/CurrentUser), permachine (/AllUsers), folder
               (/AllUsers /D=C:\\Games\\Morvane, then again without /D, which
-              updates it there) or running (per user, and uninstalled first
-              while the program runs, which leaves it all)
+              updates it there), running (per user, and uninstalled first
+              while the program runs, which leaves it all), or winget-user and
+              winget-machine: the manifests for winget written for this
+              installer and ZIP as the release command writes them, checked,
+              and the installer run as winget runs it for that scope (the
+              entry's silent and custom switches), its entry in "Apps &
+              features" then the one the manifest names
   INSTALLER   morvane-VERSION-windows-x64-setup.exe
   STAGING     the folder whose morvane.exe, README.txt and LICENSE.txt it holds
   BASEPREFIX  a Wine folder first started on a display, to copy (hard links,
@@ -19,9 +24,9 @@ Usage: installer.py MODE INSTALLER VERSION STAGING BASEPREFIX WORKDIR LOCALE
               Start-menu entry can only take its Latin name
 """
 
+import hashlib
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -29,13 +34,19 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import harness  # noqa: E402
+import yaml  # noqa: E402
+from shelllink import shortcut  # noqa: E402
 from harness import WINE64 as WINE, WINESERVER, Failure, check  # noqa: E402
 
-KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Morvane"
+UNINSTALL = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+KEY = UNINSTALL + "Morvane"
 SHORTCUT = "モルヴェイン (Morvane).lnk"
 LATINSHORTCUT = "Morvane.lnk"
 FILES = ("morvane.exe", "README.txt", "LICENSE.txt")
 TIMEOUT = 120
+HERE = os.path.dirname(os.path.abspath(__file__))
+WRITER = os.path.join(HERE, "..", "..", "packaging", "windows", "manifests.py")
+CHECKER = os.path.join(HERE, "manifests.py")
 
 MODES = {
     # mode: (arguments, hive, install folder, Start-menu folder)
@@ -50,6 +61,9 @@ MODES = {
                 r"C:\users\{user}\AppData\Local\Programs\Morvane",
                 r"C:\users\{user}\AppData\Roaming\Microsoft\Windows\Start Menu\Programs"),
 }
+# winget's, the arguments from the manifest's entry for the scope.
+MODES["winget-user"] = (None, *MODES["peruser"][1:])
+MODES["winget-machine"] = (None, *MODES["permachine"][1:])
 
 
 class Wine:
@@ -107,10 +121,10 @@ class Wine:
                 found.add(os.path.relpath(os.path.join(folder, name), root))
         return found
 
-    def key(self, hive):
+    def key(self, hive, key=KEY):
         """The values of the entry under hive, {} where there is none."""
         out = os.path.join(self.work, "key.reg")
-        result = self.run("reg", "export", f"{hive}\\{KEY}", out, "/y")
+        result = self.run("reg", "export", f"{hive}\\{key}", out, "/y")
         if result.returncode != 0:
             return {}
         with open(out, encoding="utf-16") as f:
@@ -134,45 +148,6 @@ class Wine:
         shutil.rmtree(self.work, ignore_errors=True)
 
 
-def shortcut(path):
-    """The target, working folder and arguments of a shell link (.lnk), from
-    its LinkInfo's local base path and its string data (the file format is
-    Microsoft's published MS-SHLLINK)."""
-    with open(path, "rb") as f:
-        data = f.read()
-    check(len(data) > 0x4C and struct.unpack_from("<I", data, 0)[0] == 0x4C,
-          f"{path} is not a shell link")
-    flags = struct.unpack_from("<I", data, 0x14)[0]
-    at = 0x4C
-    if flags & 0x1:  # HasLinkTargetIDList
-        at += 2 + struct.unpack_from("<H", data, at)[0]
-    target = None
-    if flags & 0x2:  # HasLinkInfo
-        size, header, info_flags, _, base = struct.unpack_from("<5I", data, at)
-        if info_flags & 0x1:  # VolumeIDAndLocalBasePath
-            if header >= 0x24:
-                start = end = at + struct.unpack_from("<I", data, at + 0x1C)[0]
-                while data[end:end + 2] != b"\0\0":
-                    end += 2
-                target = data[start:end].decode("utf-16-le")
-            else:
-                target = data[at + base:data.index(b"\0", at + base)].decode("latin-1")
-        at += size
-    strings = {}
-    wide = bool(flags & 0x80)  # IsUnicode
-    for bit, name in ((0x4, "name"), (0x8, "relative"), (0x10, "workdir"), (0x20, "arguments"),
-                      (0x40, "icon")):
-        if flags & bit:
-            count = struct.unpack_from("<H", data, at)[0]
-            at += 2
-            width = 2 if wide else 1
-            raw = data[at:at + count * width]
-            # Wine counts a terminating NUL in, Windows does not.
-            strings[name] = raw.decode("utf-16-le" if wide else "latin-1").rstrip("\0")
-            at += count * width
-    return target, strings.get("workdir"), strings.get("arguments", "")
-
-
 def play(x, wine, program):
     """The installed program's window shows, a piece falls in it, and Esc
     ends it with status 0."""
@@ -189,8 +164,44 @@ def play(x, wine, program):
 
 def main():
     mode, installer, version, staging, base, workdir, locale = sys.argv[1:8]
+    archive = sys.argv[8] if len(sys.argv) > 8 else None
     with harness.Xserver() as x:
-        return test(x, mode, installer, version, staging, base, workdir, locale)
+        return test(x, mode, installer, version, staging, base, workdir, locale, archive)
+
+
+def winget(wine, installer, archive, version, scope):
+    """The manifests written for this installer and zip by the release
+    command's writer, and checked; returns the installer manifest's entry for
+    the scope."""
+    release = os.path.join(wine.work, "release")
+    os.mkdir(release)
+    with open(os.path.join(release, "SHA256SUMS"), "w") as sums:
+        for path in (installer, archive):
+            shutil.copy(path, release)
+            with open(path, "rb") as f:
+                sums.write(f"{hashlib.sha256(f.read()).hexdigest()}  {os.path.basename(path)}\n")
+    forge = "https://forge.test/owner/morvane"
+    subprocess.run([sys.executable, WRITER, release, release, version, forge, "2027-01-01"],
+                   check=True, timeout=TIMEOUT)
+    checked = subprocess.run([sys.executable, CHECKER, release, forge], capture_output=True,
+                             text=True, timeout=TIMEOUT)
+    check(checked.returncode == 0, f"the manifests:\n{checked.stdout}{checked.stderr}")
+    name = next(n for n in os.listdir(os.path.join(release, "winget")) if ".installer." in n)
+    with open(os.path.join(release, "winget", name), encoding="utf-8") as f:
+        manifest = yaml.safe_load(f)
+    return next(entry for entry in manifest["Installers"]
+                if entry["InstallerType"] == "nullsoft" and entry["Scope"] == scope)
+
+
+def as_listed(wine, hive, entry):
+    """The uninstall entry under the manifest's ProductCode holds the
+    manifest's name, version and publisher; returns its values."""
+    values = wine.key(hive, UNINSTALL + entry["ProductCode"])
+    check(values, f"no entry {hive}\\{UNINSTALL}{entry['ProductCode']}, the manifest's ProductCode")
+    for name, wanted in entry["AppsAndFeaturesEntries"][0].items():
+        check(values.get(name) == wanted,
+              f"the entry's {name} is {values.get(name)!r}, the manifest's {wanted!r}")
+    return values
 
 
 def installed(wine, staging, version, arguments, hive, folder, menu):
@@ -271,15 +282,20 @@ def uninstallers(wine):
     return found
 
 
-def test(x, mode, installer, version, staging, base, workdir, locale):
+def test(x, mode, installer, version, staging, base, workdir, locale, archive):
     arguments, hive, folder, menu = MODES[mode]
     wine = Wine(base, workdir, x, locale)
     try:
         folder = folder.format(user=wine.user)
         menu = menu.format(user=wine.user)
+        silent = ["/S"]
+        if arguments is None:
+            listed = winget(wine, installer, archive, version, mode.partition("-")[2])
+            silent = listed["InstallerSwitches"]["Silent"].split()
+            arguments = listed["InstallerSwitches"]["Custom"].split()
         before = wine.files()
 
-        result = wine.run(installer, "/S", *arguments, setup=True)
+        result = wine.run(installer, *silent, *arguments, setup=True)
         check(result.returncode == 0, f"installer ended with {result.returncode}: {result.stderr}")
         if mode == "folder":
             # Installed again without the folder, as an update would be: into
@@ -290,6 +306,8 @@ def test(x, mode, installer, version, staging, base, workdir, locale):
                   "the second install went to C:\\Program Files\\Morvane")
 
         entry = installed(wine, staging, version, arguments, hive, folder, menu)
+        if mode.startswith("winget"):
+            entry = as_listed(wine, hive, listed)
 
         # The program starts from where it was installed, answers and plays.
         program = os.path.join(wine.unix(folder), "morvane.exe")

@@ -6,17 +6,22 @@
 # another path, without git (given the date and the version's suffix the first
 # took from it), under another umask, time zone and locale, some seconds later.
 # Each file of the first run's SHA256SUMS must be named there, exist in both and
-# be equal; on a difference the test names the file, its first differing byte
-# and, where Debian's diffoscope is installed, the first lines it shows.
+# be equal, and so must the manifests for winget and Scoop; on a difference the
+# test names the file, its first differing byte and, where Debian's diffoscope
+# is installed, the first lines it shows. The manifests are then checked against
+# their formats and the release's files (tests/package/manifests.py).
 # Usage: release_test.sh SOURCE_DIR
 set -uo pipefail
 source_dir=$(cd "$1" && pwd)
+source "$source_dir/scripts/names.sh"
 passed=0 failures=0
 other=$(mktemp -d "${TMPDIR:-/tmp}/morvane-release-XXXXXX")
 trap 'rm -rf "$other"' EXIT
 
+# The forge's address, as the release workflow gives its own.
+forge=https://forge.test/owner/morvane
 echo "release: the first run, in $source_dir/build-release/"
-if ! (cd "$source_dir" && bash scripts/package.sh release); then
+if ! (cd "$source_dir" && MORVANE_FORGE=$forge bash scripts/package.sh release); then
   echo "release: the release command failed in $source_dir"
   echo "0 passed, 1 failed"
   exit 1
@@ -24,19 +29,14 @@ fi
 first=$source_dir/build-release
 
 epoch=$(git -C "$source_dir" log -1 --format=%ct)
-version=$(sed -n -E 's/^project\(Morvane VERSION ([0-9.]+) .*/\1/p' "$source_dir/CMakeLists.txt")
-if [ -n "$(git -C "$source_dir" tag --points-at HEAD --list "v$version")" ]; then
-  suffix=
-else
-  suffix=+g$(git -C "$source_dir" rev-parse --short=7 HEAD)
-fi
+release_version "$source_dir"
 mkdir "$other/tree"
 (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
    tar --null -T - -cf -) | (umask 077 && tar -xf - -C "$other/tree")
 echo "release: the second run, in $other/tree/build-release/ (umask 077, TZ=JST-9, LC_ALL=POSIX)"
 if ! (cd "$other/tree" && umask 077 &&
-      env SOURCE_DATE_EPOCH="$epoch" MORVANE_VERSION_SUFFIX="$suffix" TZ=JST-9 \
+      env SOURCE_DATE_EPOCH="$epoch" MORVANE_VERSION_SUFFIX="$suffix" MORVANE_FORGE=$forge TZ=JST-9 \
           LANG=POSIX LC_ALL=POSIX bash scripts/package.sh release); then
   echo "release: the release command failed in $other/tree"
   echo "0 passed, 1 failed"
@@ -45,8 +45,7 @@ fi
 second=$other/tree/build-release
 
 echo
-expected=("morvane-$version-windows-x64.zip" "morvane-$version-windows-x64-setup.exe"
-          "morvane_${version}_amd64.deb" "morvane-$version-web.zip")
+mapfile -t expected < <(release_files "$source_dir")
 listed=$(awk '{print $2}' "$first/SHA256SUMS" | sort)
 if [ "$listed" = "$(printf '%s\n' "${expected[@]}" | sort)" ] &&
    (cd "$first" && sha256sum --quiet -c SHA256SUMS); then
@@ -54,7 +53,9 @@ if [ "$listed" = "$(printf '%s\n' "${expected[@]}" | sort)" ] &&
 else
   failures=$((failures + 1)); echo "FAILED SHA256SUMS: names ${listed//$'\n'/ }, or a sum is wrong"
 fi
-for file in "${expected[@]}" SHA256SUMS; do
+manifests=()
+for file in "$first"/winget/* "$first"/scoop/*; do manifests+=("${file#"$first"/}"); done
+for file in "${expected[@]}" SHA256SUMS "${manifests[@]}"; do
   if [ ! -f "$first/$file" ] || [ ! -f "$second/$file" ]; then
     failures=$((failures + 1)); echo "FAILED $file: missing from a run"
   elif cmp -s "$first/$file" "$second/$file"; then
@@ -70,5 +71,12 @@ for file in "${expected[@]}" SHA256SUMS; do
     fi
   fi
 done
+
+echo "release: the manifests of the first run"
+if python3 "$source_dir/tests/package/manifests.py" "$first" "$forge" | sed 's/^/    /'; then
+  passed=$((passed + 1)); echo "ok the manifests"
+else
+  failures=$((failures + 1)); echo "FAILED the manifests"
+fi
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -86,12 +86,18 @@ def main():
           f"release.yml: the test command, then the release command ({order})")
     uses = [step.get("uses", "") for body in release.get("jobs", {}).values()
             for step in body.get("steps", [])]
-    attached = [step.get("with", {}).get("files", "") for body in release.get("jobs", {}).values()
-                for step in body.get("steps", []) if "action-gh-release" in step.get("uses", "")]
-    check(attached and all(f in attached[0] for f in
-                           ("windows-x64.zip", "windows-x64-setup.exe", "_amd64.deb", "-web.zip",
-                            "SHA256SUMS")),
-          "release.yml attaches the four files and SHA256SUMS to the tag's release")
+    steps = [step for body in release.get("jobs", {}).values() for step in body.get("steps", [])]
+    made = next((step for step in steps if step.get("run") == "bash scripts/package.sh release"), {})
+    attached = [step.get("with", {}).get("files", "") for step in steps
+                if "action-gh-release" in step.get("uses", "")]
+    check(made.get("id") and attached == ["${{ steps.%s.outputs.files }}" % made["id"]],
+          f"release.yml attaches the files the release command lists ({attached})")
+    environment = made.get("env", {})
+    check("github.repository" in environment.get("MORVANE_FORGE", ""),
+          "release.yml gives the release command its own repository's address")
+    check(all("secrets." in environment.get(name, "")
+              for name in ("MORVANE_SIGN_CERTIFICATE", "MORVANE_SIGN_PASSWORD")),
+          "release.yml gives the release command the signing certificate from the secrets")
     check(any("deploy-pages" in u for u in uses) and any("upload-pages-artifact" in u for u in uses),
           "release.yml publishes the page as the static site")
 
