@@ -236,7 +236,7 @@ def drop_to_gameover(game, deadline=DEADLINE, wait=poll, each=None):
         game.key("space")
         # The drop always shows; the box, when the drop ends the game, opens
         # before the well is painted.
-        wait("the hard drop to show", lambda: game.x.find("Morvane") or game.shot().rgb != before,
+        wait("the hard drop to show", lambda: game.box() or game.shot().rgb != before,
              deadline=deadline)
         # The next Space must not reach a box that is about to open: it would
         # press OK. Only ticks change the picture twice more, and none is
@@ -244,7 +244,7 @@ def drop_to_gameover(game, deadline=DEADLINE, wait=poll, each=None):
         seen = [game.shot().rgb]
 
         def box_or_ticks():
-            found = game.x.find("Morvane")
+            found = game.box()
             if found:
                 return found
             now = game.shot().rgb
@@ -252,7 +252,7 @@ def drop_to_gameover(game, deadline=DEADLINE, wait=poll, each=None):
                 seen.append(now)
             return len(seen) > 2
         wait("the next piece to fall, or the box", box_or_ticks, deadline=deadline)
-        box = game.x.find("Morvane")
+        box = game.box()
         if box:
             return box, drops
         check(not game.ended(), "the program ended before GAME OVER")
@@ -295,6 +295,38 @@ class Game:
 
     def key(self, name):
         self.x.xdotool("key", name)
+
+    def hold(self, name):
+        self.x.xdotool("keydown", name)
+
+    def release(self, name):
+        self.x.xdotool("keyup", name)
+
+    def box(self):
+        """The message box titled Morvane, or None."""
+        return self.x.find("Morvane")
+
+    def boxes(self):
+        """How many boxes titled Morvane show: a search can miss the one box
+        while windows come and go around it, and never sees two unless a
+        second opened."""
+        _, found = self.x.run("xdotool", "search", "--onlyvisible", "--name", "^Morvane$")
+        return len(found.split())
+
+    def title(self, window):
+        _, title = self.x.run("xdotool", "getwindowname", window)
+        return title.strip()
+
+    def area(self, window):
+        """The rectangle (left, top, right, bottom; right and bottom excluded)
+        of `window` in the game's client area."""
+        def geometry(of):
+            _, out = self.x.run("xdotool", "getwindowgeometry", "--shell", of)
+            fields = dict(line.split("=", 1) for line in out.split() if "=" in line)
+            return int(fields["X"]), int(fields["Y"]), int(fields["WIDTH"]), int(fields["HEIGHT"])
+        bx, by, bw, bh = geometry(window)
+        wx, wy, _, _ = geometry(self.window)
+        return bx - wx, by - wy, bx - wx + bw, by - wy + bh
 
     def shot(self):
         return Shot(self.x.screenshot(self.window))

@@ -140,18 +140,6 @@ def play(game):
           f"frozen {frozen_for:.1f} s by P; Esc ended it in {took * 1000:.0f} ms")
 
 
-def area_of(x, window, within):
-    """The rectangle (left, top, right, bottom; right and bottom excluded) of
-    the window `window` in the coordinates of the window `within`."""
-    def geometry(of):
-        _, out = x.run("xdotool", "getwindowgeometry", "--shell", of)
-        fields = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        return int(fields["X"]), int(fields["Y"]), int(fields["WIDTH"]), int(fields["HEIGHT"])
-    bx, by, bw, bh = geometry(window)
-    wx, wy, _, _ = geometry(within)
-    return bx - wx, by - wy, bx - wx + bw, by - wy + bh
-
-
 def gameover(game, inspect=None):
     """`inspect`, where given, is called with the box's window before it is
     dismissed."""
@@ -159,14 +147,14 @@ def gameover(game, inspect=None):
 
     top = game.shot().cells()
     check(any(r == 0 for _, r in top), "GAME OVER before the pieces reached the top row")
-    _, title = game.x.run("xdotool", "getwindowname", box)
-    check(title.strip() == "Morvane", f"the box is titled {title.strip()!r}")
+    title = game.title(box)
+    check(title == "Morvane", f"the box is titled {title!r}")
     check(not game.ended(), "the program ended before the box was dismissed")
     # The Qt program's box looks up no icon for its OK button: none of Qt's
     # image or icon plugins is loaded for it; and it is set in the labels'
     # gothic, the one font file mapped.
-    pid = game.process.pid
-    if os.readlink(f"/proc/{pid}/exe").endswith("/morvane"):
+    pid = getattr(game.process, "pid", None)
+    if pid is not None and os.readlink(f"/proc/{pid}/exe").endswith("/morvane"):
         with open(f"/proc/{pid}/maps") as maps:
             files = {line.split()[-1] for line in maps if len(line.split()) > 5}
         plugins = {f for f in files if "/imageformats/" in f or "/iconengines/" in f}
@@ -180,7 +168,7 @@ def gameover(game, inspect=None):
     # of the game moves for 2 s. A tick handled behind the box would lock the
     # piece that ended the game once more and open a second box. The box may
     # lie over the window, and its own pixels are no part of the game's.
-    left, top, right, bottom = area_of(game.x, box, game.window)
+    left, top, right, bottom = game.area(box)
 
     def behind():
         shot, rows = game.shot(), []
@@ -197,10 +185,8 @@ def gameover(game, inspect=None):
     held = poll("the picture behind the box to settle", settled)
     watch_end = time.monotonic() + 8 * TICK
     while time.monotonic() < watch_end:
-        # A search can miss the one box while windows come and go around it;
-        # it never sees two unless a second opened.
-        _, boxes = game.x.run("xdotool", "search", "--onlyvisible", "--name", "^Morvane$")
-        check(len(boxes.split()) <= 1, f"{len(boxes.split())} boxes titled Morvane")
+        boxes = game.boxes()
+        check(boxes <= 1, f"{boxes} boxes titled Morvane")
         check(behind() == held, "the window changed while the box was open")
         check(not game.ended(), "the program ended before the box was dismissed")
 
@@ -215,14 +201,14 @@ def repeat(game):
     cells, _ = piece_in_view(game)
     start = min(c for c, _ in cells)
     check(start >= 3, f"the piece came in at {sorted(cells)}")
-    game.x.xdotool("keydown", "Left")
+    game.hold("Left")
     try:
         # Each repeat moves it one column; a single press could not reach the wall.
         poll("the held key to move the piece to the left wall",
              lambda: (lambda seen: len(seen) == 4 and min(c for c, _ in seen) == 0)(
                  game.shot().cells()), deadline=6.0)
     finally:
-        game.x.xdotool("keyup", "Left")
+        game.release("Left")
     game.key("Escape")
     poll("the program to end after Esc", game.ended, deadline=5.0)
     check(game.process.returncode == 0, f"Esc ended with status {game.process.returncode}")

@@ -34,7 +34,7 @@ import tempfile
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import CAPTION, CLIENT, Failure, Game, Shot, Wine, Xserver, check, poll  # noqa: E402
+from harness import CAPTION, CLIENT, Failure, Game, Wine, Xserver, check, poll  # noqa: E402
 
 RATIO = 1.5
 
@@ -72,40 +72,44 @@ def at150(x, program, wine=None, probe=None):
         env = x.env
     game = Game(x, program, env=env, wine=wine, size=(860, 633) if probe is None else CLIENT,
                 window_deadline=30.0 if wine else 10.0)
-    process, window = game.process, game.window
-    if probe is not None:
-        told = subprocess.run(wine.command(probe, "dpi", str(round(96 * RATIO))),
-                              env=wine.env(x.env), capture_output=True, timeout=60)
-        check(told.returncode == 0, f"probe dpi: status {told.returncode}")
-        poll("the window at 150 %", lambda: x.screenshot(window)[:2] == (860, 633))
     try:
-        poll("a piece of four squares in the well",
-             lambda: len(cells(Shot(x.screenshot(window)))) == 4)
-        x.xdotool("key", "space")
-        landed = poll("the piece on the floor",
-                      lambda: (lambda s: s if any(r == 19 for _, r in cells(s)) else None)(
-                          Shot(x.screenshot(window))))
-        bottom = sorted(c for c, r in cells(landed) if r == 19)
-        row = runs(landed, at(390), at(165), at(369))
-        colours = {pixel for _, _, pixel in row}
-        frame = [run for run in row if run[2] == (255, 255, 255)]
-        check([(s, n) for s, n, _ in frame] == [(at(165), 1), (at(368), 1)],
-              f"the frame's lines across row 19: {frame}")
-        tiles = [run for run in row if run[2] not in ((0, 0, 0), (255, 255, 255))]
-        check(len(tiles) == len(bottom) and all(n == 29 for _, n, _ in tiles),
-              f"the tiles across row 19 of columns {bottom}: {tiles}")
-        check(len(colours) == 3, f"colours across the well: {colours}")
-        # The next piece may have come in meanwhile, in a colour of its own.
-        colours |= {landed.pixel(at(167 + 20 * c + 10), at(20 * r + 10)) for c, r in cells(landed)}
-        for y in range(0, at(402)):
-            for s, n, pixel in runs(landed, y, at(165), at(369)):
-                check(pixel in colours, f"a blend {pixel} at ({s}, {y})")
-        x.xdotool("key", "Escape")
-        poll("the program to end after Esc", lambda: process.poll() is not None, deadline=5.0)
-        check(process.returncode == 0, f"Esc ended with status {process.returncode}")
+        if probe is not None:
+            told = subprocess.run(wine.command(probe, "dpi", str(round(96 * RATIO))),
+                                  env=wine.env(x.env), capture_output=True, timeout=60)
+            check(told.returncode == 0, f"probe dpi: status {told.returncode}")
+        played150(game)
     finally:
         game.close()
-    print(f"150 %: 860 × 633, cells of 30 pixels, 1-pixel lines, {len(colours)} colours")
+
+
+def played150(game):
+    """The checks at 150 % on a game started (or told) at 150 %: its window
+    grows to 860 × 633 and plays there."""
+    poll("the window at 150 %", lambda: (lambda s: (s.width, s.height))(game.shot()) == (860, 633))
+    poll("a piece of four squares in the well", lambda: len(cells(game.shot())) == 4)
+    game.key("space")
+    landed = poll("the piece on the floor",
+                  lambda: (lambda s: s if any(r == 19 for _, r in cells(s)) else None)(
+                      game.shot()))
+    bottom = sorted(c for c, r in cells(landed) if r == 19)
+    row = runs(landed, at(390), at(165), at(369))
+    colours = {pixel for _, _, pixel in row}
+    frame = [run for run in row if run[2] == (255, 255, 255)]
+    check([(s, n) for s, n, _ in frame] == [(at(165), 1), (at(368), 1)],
+          f"the frame's lines across row 19: {frame}")
+    tiles = [run for run in row if run[2] not in ((0, 0, 0), (255, 255, 255))]
+    check(len(tiles) == len(bottom) and all(n == 29 for _, n, _ in tiles),
+          f"the tiles across row 19 of columns {bottom}: {tiles}")
+    check(len(colours) == 3, f"colours across the well: {colours}")
+    # The next piece may have come in meanwhile, in a colour of its own.
+    colours |= {landed.pixel(at(167 + 20 * c + 10), at(20 * r + 10)) for c, r in cells(landed)}
+    for y in range(0, at(402)):
+        for s, n, pixel in runs(landed, y, at(165), at(369)):
+            check(pixel in colours, f"a blend {pixel} at ({s}, {y})")
+    game.key("Escape")
+    poll("the program to end after Esc", game.ended, deadline=5.0)
+    check(game.process.returncode == 0, f"Esc ended with status {game.process.returncode}")
+    print("150 %: 860 × 633, cells of 30 pixels, 1-pixel lines, 3 colours and the next piece's")
 
 
 def refused(program, env, what, expected, limit=None):

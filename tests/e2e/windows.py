@@ -60,23 +60,24 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import play  # noqa: E402
-from harness import (CAPTION, CLIENT, ROWS, TICK, Failure, Game, Wine, Xserver, check,  # noqa: E402
+import scales  # noqa: E402
+from driven import NATIVE, Desktop, DrivenGame  # noqa: E402
+from harness import (CAPTION, CLIENT, ROWS, TICK, Failure, Wine, check,  # noqa: E402
                      drop_to_gameover, lowest, poll, shifted, stop)
 
 TRY = "; try 'morvane --help'"
 
 
-def probe(game, wine, *arguments):
-    done = subprocess.run(wine.command(game.probe, *arguments), env=wine.env(game.x.env),
-                          capture_output=True, timeout=60)
+def probe(game, *arguments):
+    done = game.desktop.run(game.probe, *arguments)
     check(done.returncode == 0,
           f"probe {' '.join(arguments)}: status {done.returncode}, {done.stderr.decode()!r}")
     return done.stdout.decode()
 
 
-def facts(game, wine):
+def facts(game):
     found = {}
-    for line in probe(game, wine, "window").splitlines():
+    for line in probe(game, "window").splitlines():
         name, _, values = line.strip().partition(" ")
         found[name] = values
     return found
@@ -91,8 +92,8 @@ def four_cells(game):
                 lambda: (lambda cells: cells if len(cells) == 4 else None)(game.shot().cells()))
 
 
-def window(game, wine):
-    got = facts(game, wine)
+def window(game):
+    got = facts(game)
     check(numbers(got["client"]) == [0, 0, *CLIENT], f"client rectangle {got['client']}")
     left, top, right, bottom = numbers(got["frame"])
     wl, wt, wr, wb = numbers(got["work"])
@@ -107,31 +108,40 @@ def window(game, wine):
           f"minimize box {got['minimizebox']}, maximize box {got['maximizebox']}, "
           f"sizing border {got['sizable']}")
 
-    # What a window manager is told: the title, the icon (the program's own,
-    # from its resources) and the functions offered.
-    _, title = game.x.run("xprop", "-id", game.window, "-notype", "_NET_WM_NAME")
+    if game.desktop.x is not None:
+        functions = told(game)
+    game.key("Escape")
+    poll("the program to end after Esc", game.ended, deadline=5.0)
+    check(game.process.returncode == 0, f"Esc ended with status {game.process.returncode}")
+    print(f"client 573 × 422 at {ox}, {oy} in a frame {got['frame']} centred on {got['work']}; "
+          "minimize box only" + (f"; window manager functions {functions:#x}"
+                                 if game.desktop.x is not None else ""))
+
+
+def told(game):
+    """What a window manager is told under Wine: the title, the icon (the
+    program's own, from its resources) and the functions offered."""
+    x = game.desktop.x
+    window = x.find(CAPTION)
+    _, title = x.run("xprop", "-id", window, "-notype", "_NET_WM_NAME")
     check(f'"{CAPTION}"' in title, f"_NET_WM_NAME {title.strip()!r}")
-    _, icon = game.x.run("xprop", "-id", game.window, "-notype", "_NET_WM_ICON")
+    _, icon = x.run("xprop", "-id", window, "-notype", "_NET_WM_ICON")
     check("Icon (" in icon, "no _NET_WM_ICON")
-    _, motif = game.x.run("xprop", "-id", game.window, "-notype", "_MOTIF_WM_HINTS")
+    _, motif = x.run("xprop", "-id", window, "-notype", "_MOTIF_WM_HINTS")
     fields = [int(v, 0) for v in motif.split("=")[1].split(",")] if "=" in motif else []
     check(len(fields) >= 2 and fields[0] & 1, f"_MOTIF_WM_HINTS {motif.strip()!r}")
     functions = fields[1]
     resize, minimize, maximize, close = 2, 8, 16, 32
     check(functions & minimize and functions & close and not functions & (resize | maximize),
           f"the window manager may {functions:#x} (_MOTIF_WM_HINTS functions)")
-    game.key("Escape")
-    poll("the program to end after Esc", game.ended, deadline=5.0)
-    check(game.process.returncode == 0, f"Esc ended with status {game.process.returncode}")
-    print(f"client 573 × 422 at {ox}, {oy} in a frame {got['frame']} centred on {got['work']}; "
-          f"minimize box only; window manager functions {functions:#x}")
+    return functions
 
 
-def processkey(game, wine):
+def processkey(game):
     before = four_cells(game)
     floor = shifted(before, ROWS - 1 - lowest(before))
     sent = time.monotonic()
-    probe(game, wine, "key", "229")
+    probe(game, "key", "229")
 
     def dropped():
         low = frozenset(cell for cell in game.shot().cells() if cell[1] >= ROWS - 4)
@@ -158,18 +168,18 @@ def ends(game, what, act):
     print(f"{what} ended the program with status 0 in {took * 1000:.0f} ms")
 
 
-def altf4(game, wine):
+def altf4(game):
     ends(game, "Alt+F4", lambda: game.key("alt+F4"))
 
 
-def endsession(game, wine):
-    ends(game, "the end of the session", lambda: probe(game, wine, "endsession"))
+def endsession(game):
+    ends(game, "the end of the session", lambda: probe(game, "endsession"))
 
 
-def box(game, wine):
+def box(game):
     def inspect(_):
         got = {}
-        for line in probe(game, wine, "box").splitlines():
+        for line in probe(game, "box").splitlines():
             name, _, value = line.partition(" ")
             got[name] = value
         check(got.get("buttons") == "1" and got.get("icons") == "0",
@@ -181,7 +191,7 @@ def box(game, wine):
     play.gameover(game, inspect)
 
 
-def move(game, wine):
+def move(game):
     def ticks(count, what):
         """Waits for `count` changes of the picture: ticks, each moving the
         piece down or bringing the next one."""
@@ -195,14 +205,14 @@ def move(game, wine):
         poll(what, changed, deadline=count * TICK + 3.0)
 
     four_cells(game)
-    probe(game, wine, "move")
-    poll("the system's loop to move the window", lambda: facts(game, wine)["moving"] == "1")
+    probe(game, "move")
+    poll("the system's loop to move the window", lambda: facts(game)["moving"] == "1")
     ticks(2, "two ticks during the move")
-    check(facts(game, wine)["moving"] == "1", "the move ended by itself")
+    check(facts(game)["moving"] == "1", "the move ended by itself")
     # The system's loop reads the window's keys: the Esc ends the move, and
     # the game never sees it.
-    probe(game, wine, "key", "27")
-    poll("the move to end after Esc", lambda: facts(game, wine)["moving"] == "0")
+    probe(game, "key", "27")
+    poll("the move to end after Esc", lambda: facts(game)["moving"] == "0")
     check(not game.ended(), "the Esc that ended the move ended the program")
     ticks(2, "two ticks after the move")
     game.focus(game.window)
@@ -212,17 +222,17 @@ def move(game, wine):
     print("the piece fell on while the window was being moved, and after")
 
 
-def minimize(game, wine):
+def minimize(game):
     # A piece dropped to the floor: a settled block the game does not redraw
     # by itself.
     before = four_cells(game)
     game.key("space")
     floor = shifted(before, ROWS - 1 - lowest(before))
     poll("the piece on the floor", lambda: floor <= game.shot().cells())
-    probe(game, wine, "minimize")
-    poll("the window to be minimized", lambda: facts(game, wine)["iconic"] == "1")
-    probe(game, wine, "restore")
-    poll("the window to be restored", lambda: facts(game, wine)["iconic"] == "0")
+    probe(game, "minimize")
+    poll("the window to be minimized", lambda: facts(game)["iconic"] == "1")
+    probe(game, "restore")
+    poll("the window to be restored", lambda: facts(game)["iconic"] == "0")
     shot = poll("the settled piece after restore",
                 lambda: (lambda s: s if floor <= s.cells() else None)(game.shot()))
     low = frozenset(cell for cell in shot.cells() if cell[1] >= ROWS - 4)
@@ -239,14 +249,12 @@ SUBSTITUTES = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitute
 HELP = (24, 328, 145, 409)
 
 
-def helppixels(program, mapped):
-    with Xserver() as x, Wine() as wine:
+def helppixels(programs, mapped):
+    with Desktop() as desktop:
         if not mapped:
-            done = subprocess.run(wine.command("reg", "delete", SUBSTITUTES, "/v", "ＭＳ Ｐゴシック",
-                                               "/f"), env=wine.env(x.env), capture_output=True,
-                                  timeout=60)
+            done = desktop.run("reg", "delete", SUBSTITUTES, "/v", "ＭＳ Ｐゴシック", "/f")
             check(done.returncode == 0, f"reg delete: status {done.returncode}")
-        game = Game(x, program, wine=wine, window_deadline=30.0)
+        game = DrivenGame(desktop, programs["driver"], programs["morvane"])
         try:
             left, top, right, bottom = HELP
 
@@ -270,8 +278,8 @@ def helppixels(program, mapped):
             game.close()
 
 
-def fallback(program):
-    mapped, missing = helppixels(program, True), helppixels(program, False)
+def fallback(programs):
+    mapped, missing = helppixels(programs, True), helppixels(programs, False)
     differ = sum(mapped[i:i + 3] != missing[i:i + 3] for i in range(0, len(mapped), 3))
     check(differ == 0, f"{differ} pixels of the help differ from those in the mapped gothic")
     print("without ＭＳ Ｐゴシック the help is drawn pixel for pixel as in the gothic it maps to")
@@ -280,8 +288,9 @@ def fallback(program):
 class Listener:
     """reader.exe listen, beside the game: the events it hears, as they come."""
 
-    def __init__(self, game, wine, reader):
-        self.process = subprocess.Popen(wine.command(reader, "listen"), env=wine.env(game.x.env),
+    def __init__(self, game, reader):
+        self.process = subprocess.Popen(game.desktop.command(reader, "listen"),
+                                        env=game.desktop.env(),
                                         stdout=subprocess.PIPE, text=True, encoding="utf-8")
         self.lines = []
         self.reading = threading.Thread(target=self.read, daemon=True)
@@ -319,9 +328,8 @@ class Listener:
         self.reading.join(timeout=5)
 
 
-def readtree(game, wine, reader):
-    done = subprocess.run(wine.command(reader, "tree"), env=wine.env(game.x.env),
-                          capture_output=True, timeout=60)
+def readtree(game, reader):
+    done = game.desktop.run(reader, "tree")
     out = done.stdout.decode()
     check(done.returncode == 0, f"reader tree: status {done.returncode}, "
           f"{done.stderr.decode()!r}, {out!r}")
@@ -381,17 +389,16 @@ def checktree(out, origin, ratio):
           f"the well's description {description!r} is no line of Japanese")
 
 
-def accessible(game, wine, reader):
-    listener = Listener(game, wine, reader)
+def accessible(game, reader):
+    listener = Listener(game, reader)
     try:
-        origin = tuple(numbers(facts(game, wine)["origin"]))
-        out = readtree(game, wine, reader)
+        origin = tuple(numbers(facts(game)["origin"]))
+        out = readtree(game, reader)
         checktree(out, origin, 1.0)
         print("the tree:\n" + out.rstrip())
         # UI Automation reads the window through the program's provider: the
         # form's automation id is its own.
-        done = subprocess.run(wine.command(reader, "uia"), env=wine.env(game.x.env),
-                              capture_output=True, timeout=60)
+        done = game.desktop.run(reader, "uia")
         told = done.stdout.decode()
         check(done.returncode == 0 and f"uia name {CAPTION}" in told.splitlines()
               and "uia automationid Formmain" in told.splitlines(),
@@ -427,8 +434,7 @@ def accessible(game, wine, reader):
               f"heard {heard!r}: not four messages and two changes of the score")
 
         box, drops = drop_to_gameover(game)
-        done = subprocess.run(wine.command(reader, "box"), env=wine.env(game.x.env),
-                              capture_output=True, timeout=60)
+        done = game.desktop.run(reader, "box")
         told = done.stdout.decode()
         check(done.returncode == 0 and "dialog class #32770 title Morvane" in told
               and "text Static GAME OVER" in told and "text Button OK" in told,
@@ -447,19 +453,18 @@ def accessible(game, wine, reader):
           f"{len(listener.events('namechange'))} changes of the score, over {drops} drops")
 
 
-def accessibletree(game, wine, reader):
-    origin = tuple(numbers(facts(game, wine)["origin"]))
-    out = readtree(game, wine, reader)
+def accessibletree(game, reader):
+    origin = tuple(numbers(facts(game)["origin"]))
+    out = readtree(game, reader)
     checktree(out, origin, 1.5)
     print("the tree at 150 %:\n" + out.rstrip())
     game.key("Escape")
     poll("the program to end after Esc", game.ended, deadline=5.0)
 
 
-def commandline(x, wine, program, keys):
+def commandline(desktop, program, keys):
     def run(arguments, env):
-        done = subprocess.run(wine.command(program, *arguments), env=wine.env(env),
-                              capture_output=True, timeout=60, cwd="/")
+        done = desktop.run(program, *arguments, env=env)
         return done.returncode, done.stdout.decode(), done.stderr.decode()
 
     usage_end = "\nKeys:\n" + keys
@@ -473,7 +478,7 @@ def commandline(x, wine, program, keys):
         (["level9"], 2, "", "morvane: unexpected argument 'level9'" + TRY + "\n"),
     ]
     for arguments, status, out, err in cases:
-        got_status, got_out, got_err = run(arguments, x.env)
+        got_status, got_out, got_err = run(arguments, None)
         what = " ".join(arguments)
         check(got_status == status, f"{what}: status {got_status}, stderr {got_err!r}")
         check(got_err == err, f"{what}: stderr {got_err!r}")
@@ -493,7 +498,7 @@ def commandline(x, wine, program, keys):
             ("95", refused + "'95' is not a whole number of dots per inch from 96 to 480\n"),
             ("1440000000", refused + "is not a whole number of dots per inch from 96 to 480\n"),
             ("480", refused + "480 makes a window of ")]:
-        got_status, got_out, got_err = run([], dict(x.env, MORVANE_TEST_DPI=asked))
+        got_status, got_out, got_err = run([], {"MORVANE_TEST_DPI": asked})
         check(got_status == 1 and got_out == "" and got_err.startswith(err)
               and got_err.count("\n") == 1,
               f"MORVANE_TEST_DPI={asked}: status {got_status}, stderr {got_err!r}")
@@ -513,38 +518,90 @@ def nodisplay(wine, program):
     print(f"without a display: {err.strip()!r}, status 1")
 
 
-def main():
-    program, helper, scenario, arguments = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
-    try:
-        if scenario == "fallback":
-            fallback(program)
-        elif scenario == "commandline":
-            keys = open(arguments[0], encoding="utf-8").read()
-            with Xserver() as x, Wine() as wine:
-                commandline(x, wine, program, keys)
+def closebox(game):
+    poll("a piece in the well", lambda: game.shot().cells())
+    check(game.closebox(), "no close box on the window's caption")
+    poll("the program to end after its close box", game.ended, deadline=5.0)
+    check(game.process.returncode == 0, f"the close box ended it with status "
+          f"{game.process.returncode}")
+    print("the close box ended the program with status 0")
+
+
+def scaled(programs, scenario):
+    """150: started at 150 % (MORVANE_TEST_DPI 144); dpichange: started at 100 %
+    and told by the probe that its screen's scale changed to 144."""
+    with Desktop() as desktop:
+        told = scenario == "scale.dpichange"
+        game = DrivenGame(desktop, programs["driver"], programs["morvane"],
+                          env=None if told else {"MORVANE_TEST_DPI": "144"},
+                          size=CLIENT if told else (860, 633))
+        try:
+            if told:
+                game.probe = programs["probe"]
+                probe(game, "dpi", "144")
+            scales.played150(game)
+        finally:
+            game.close()
+
+
+# Each scenario with a driven game at 100 %: what it calls, and whether Wine
+# must draw the frame (the close box) itself.
+PLAYED = {
+    "play": (play.play, False), "gameover": (play.gameover, False),
+    "repeat": (play.repeat, False), "close": (closebox, True), "altf4": (altf4, False),
+    "window": (window, False), "processkey": (processkey, False), "minimize": (minimize, False),
+    "box": (box, False), "endsession": (endsession, False), "move": (move, False),
+}
+SCENARIOS = [*PLAYED, "scale.150", "scale.dpichange", "fallback", "accessible",
+             "accessible.150", "commandline"]
+
+
+def programs_in(folder):
+    names = {"morvane": "morvane.exe", "driver": "morvane_driver.exe",
+             "probe": "morvane_probe.exe", "reader": "morvane_reader.exe"}
+    return {key: os.path.join(folder, name) for key, name in names.items()}
+
+
+def run(programs, scenario, keys):
+    if scenario in PLAYED:
+        act, frames = PLAYED[scenario]
+        with Desktop(frames=frames) as desktop:
+            game = DrivenGame(desktop, programs["driver"], programs["morvane"])
+            game.probe = programs["probe"]
+            try:
+                act(game)
+            finally:
+                game.close()
+    elif scenario.startswith("scale."):
+        scaled(programs, scenario)
+    elif scenario == "fallback":
+        fallback(programs)
+    elif scenario == "commandline":
+        with Desktop() as desktop:
+            commandline(desktop, programs["morvane"], keys)
+        if not NATIVE:
             with Wine() as wine:
-                nodisplay(wine, program)
-        elif scenario in ("accessible", "accessible.150"):
-            scaled = scenario == "accessible.150"
-            with Xserver() as x, Wine() as wine:
-                env = dict(x.env, MORVANE_TEST_DPI="144") if scaled else None
-                game = Game(x, program, wine=wine, window_deadline=30.0, env=env,
-                            size=(860, 633) if scaled else CLIENT)
-                game.probe = helper
-                try:
-                    (accessibletree if scaled else accessible)(game, wine, arguments[0])
-                finally:
-                    game.close()
-        else:
-            with Xserver() as x, Wine() as wine:
-                game = Game(x, program, wine=wine, window_deadline=30.0)
-                game.probe = helper
-                try:
-                    {"window": window, "processkey": processkey, "minimize": minimize, "box": box,
-                     "altf4": altf4, "endsession": endsession, "move": move}[scenario](
-                        game, wine)
-                finally:
-                    game.close()
+                nodisplay(wine, programs["morvane"])
+    elif scenario in ("accessible", "accessible.150"):
+        at150 = scenario == "accessible.150"
+        with Desktop() as desktop:
+            game = DrivenGame(desktop, programs["driver"], programs["morvane"],
+                              env={"MORVANE_TEST_DPI": "144"} if at150 else None,
+                              size=(860, 633) if at150 else CLIENT)
+            game.probe = programs["probe"]
+            try:
+                (accessibletree if at150 else accessible)(game, programs["reader"])
+            finally:
+                game.close()
+    else:
+        raise Failure(f"no scenario {scenario!r}; there are {', '.join(SCENARIOS)}")
+
+
+def main():
+    folder, scenario = sys.argv[1], sys.argv[2]
+    keys = open(os.path.join(folder, "keys-windows.txt"), encoding="utf-8").read()
+    try:
+        run(programs_in(folder), scenario, keys)
     except Failure as failure:
         print(f"FAILED {scenario}: {failure}", file=sys.stderr)
         return 1
