@@ -17,8 +17,9 @@
 //   key NAME                 presses and releases a key (space, Escape, Left,
 //                            Up, Right, Down, Return, a letter, F1-F12;
 //                            "alt+F4" holds Alt around it) -> "sent NAME VK"
-//   down NAME | up NAME      a key held down (again for each auto-repeat) or
-//                            released -> "sent NAME VK"
+//   down NAME | up NAME      a key held down, pressed again at the system's
+//                            auto-repeat delay and rate as a keyboard does,
+//                            until it is released -> "sent NAME VK"
 //   shot                     -> "shot WIDTH HEIGHT BYTES", then that many
 //                            bytes: the client area, RGB, rows top down
 //   box                      -> "box HWND LEFT TOP RIGHT BOTTOM" (its frame on
@@ -211,7 +212,11 @@ void command(const std::string& line) {
     const HWND target = argument == "box" ? box() : game();
     return reply(std::string("focused ") + (morvane::test::foreground(target) ? "1" : "0"));
   }
-  if (what == "key" || what == "down" || what == "up") {
+  if (what == "down" || what == "up") {
+    const int vk = what == "down" ? morvane::test::hold(argument) : morvane::test::release(argument);
+    return reply(vk == 0 ? "unknown key " + argument : "sent " + argument + " " + std::to_string(vk));
+  }
+  if (what == "key") {
     const int vk = morvane::test::press(argument, what);
     return reply(vk == 0 ? "unknown key " + argument : "sent " + argument + " " + std::to_string(vk));
   }

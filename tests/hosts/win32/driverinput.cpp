@@ -97,6 +97,52 @@ int press(const std::string& name, const std::string& how) {
   return send(inputs, count) ? vk : 0;
 }
 
+namespace {
+
+struct Held {
+  WORD vk = 0;
+  HANDLE thread = nullptr;
+  HANDLE released = nullptr;
+} held;
+
+DWORD WINAPI repeating(void*) {
+  // Delay 0-3: 250-1000 ms; speed 0-31: about 2.5-30 presses a second.
+  UINT delay = 1, speed = 31;
+  SystemParametersInfoW(SPI_GETKEYBOARDDELAY, 0, &delay, 0);
+  SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &speed, 0);
+  DWORD wait = 250 * (delay + 1);
+  const DWORD every = 1000 / (2 + speed * 28 / 31);
+  while (WaitForSingleObject(held.released, wait) == WAIT_TIMEOUT) {
+    INPUT again = keyinput(held.vk, false);
+    send(&again, 1);
+    wait = every;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int hold(const std::string& name) {
+  release(name);
+  const int vk = press(name, "down");
+  if (vk == 0) return 0;
+  held.vk = static_cast<WORD>(vk);
+  held.released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  held.thread = CreateThread(nullptr, 0, repeating, nullptr, 0, nullptr);
+  return vk;
+}
+
+int release(const std::string& name) {
+  if (held.thread != nullptr) {
+    SetEvent(held.released);
+    WaitForSingleObject(held.thread, INFINITE);
+    CloseHandle(held.thread);
+    CloseHandle(held.released);
+    held = {};
+  }
+  return press(name, "up");
+}
+
 bool clickclose(HWND window, POINT& at) {
   TITLEBARINFO bar{};
   bar.cbSize = sizeof bar;

@@ -18,6 +18,13 @@ bool foreground(HWND window);
 // is unknown.
 int press(const std::string& name, const std::string& how);
 
+// The key `name` held down: pressed now, and again at the system's
+// auto-repeat delay and rate (SPI_GETKEYBOARDDELAY, SPI_GETKEYBOARDSPEED), as
+// a keyboard repeats a held key, until release(name); its virtual-key code,
+// or 0.
+int hold(const std::string& name);
+int release(const std::string& name);
+
 // Clicks the close box of `window`'s caption with the left button; its place
 // on the screen in `at`. False where the window shows no close box of its own.
 bool clickclose(HWND window, POINT& at);
