@@ -462,7 +462,7 @@ def accessibletree(game, reader):
     poll("the program to end after Esc", game.ended, deadline=5.0)
 
 
-def commandline(desktop, program, keys):
+def commandline(desktop, program, keys, version):
     def run(arguments, env):
         done = desktop.run(program, *arguments, env=env)
         return done.returncode, done.stdout.decode(), done.stderr.decode()
@@ -470,7 +470,7 @@ def commandline(desktop, program, keys):
     usage_end = "\nKeys:\n" + keys
     # (arguments, status, stdout or None, stderr)
     cases = [
-        (["--version"], 0, f"morvane {os.environ['MORVANE_VERSION']}\n", ""),
+        (["--version"], 0, f"morvane {version}\n", ""),
         (["--help"], 0, None, ""),
         (["/?"], 0, None, ""),
         (["--fast"], 2, "", "morvane: unknown option '--fast'" + TRY + "\n"),
@@ -578,7 +578,9 @@ def run(programs, scenario, keys):
         fallback(programs)
     elif scenario == "commandline":
         with Desktop() as desktop:
-            commandline(desktop, programs["morvane"], keys)
+            version = open(os.path.join(os.path.dirname(programs["morvane"]), "version.txt"),
+                           encoding="utf-8").read().strip()
+            commandline(desktop, programs["morvane"], keys, version)
         if not NATIVE:
             with Wine() as wine:
                 nodisplay(wine, programs["morvane"])

@@ -32,6 +32,9 @@
 //                            (a window manager draws the frame)
 //   status                   -> "running", or "ended STATUS"
 //   kill                     ends the program -> "killed"
+//   system                   -> "system MAJOR.MINOR.BUILD": the version of
+//                            Windows the system reports (RtlGetVersion,
+//                            which no manifest's compatibility changes)
 // Any other line -> "unknown COMMAND". The driver ends at the end of its input.
 #include <fcntl.h>
 #include <io.h>
@@ -202,6 +205,17 @@ void status() {
   reply("ended " + std::to_string(code));
 }
 
+void system() {
+  using Get = LONG(WINAPI*)(OSVERSIONINFOW*);
+  const auto get = reinterpret_cast<Get>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (get == nullptr || get(&version) != 0) return reply("system unknown");
+  reply("system " + std::to_string(version.dwMajorVersion) + "." +
+        std::to_string(version.dwMinorVersion) + "." + std::to_string(version.dwBuildNumber));
+}
+
 void command(const std::string& line) {
   const std::vector<std::string> words = fields(line);
   const std::string& what = words[0];
@@ -229,6 +243,7 @@ void command(const std::string& line) {
     return reply("clicked " + std::to_string(at.x) + " " + std::to_string(at.y));
   }
   if (what == "status") return status();
+  if (what == "system") return system();
   if (what == "kill") {
     if (started.hProcess != nullptr) TerminateProcess(started.hProcess, 9);
     return reply("killed");
