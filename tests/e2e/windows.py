@@ -518,6 +518,48 @@ def nodisplay(wine, program):
     print(f"without a display: {err.strip()!r}, status 1")
 
 
+def uia(game, client):
+    """What a UI Automation client hears while real keys play: the window's
+    element by its caption, the new score after a hard drop, ポーズ, 再開 and
+    新規ゲーム with the score of 0 as notifications. Under Wine the client says
+    in one line why it is skipped (status 77)."""
+    process = subprocess.Popen(game.desktop.command(client, "listen"), env=game.desktop.env(),
+                               stdout=subprocess.PIPE, text=True, encoding="utf-8")
+    lines = []
+    reading = threading.Thread(target=lambda: lines.extend(line.rstrip("\n")
+                                                           for line in process.stdout),
+                               daemon=True)
+    reading.start()
+    try:
+        poll("the client to listen or to say why not",
+             lambda: "listening" in lines or process.poll() is not None, deadline=30.0)
+        if process.poll() == SKIPPED:
+            reading.join(timeout=5)
+            print(lines[-1] if lines else "skipped: the client said nothing")
+            return SKIPPED
+        check("listening" in lines, f"the client ended with status {process.poll()}: {lines!r}")
+        check(f"element {CAPTION}" in lines, f"the window's element: {lines!r}")
+        poll("a piece in the well", lambda: game.shot().cells())
+
+        def heard(pattern, after):
+            return poll(f"a notification {pattern!r}", lambda: next(
+                (line for line in lines[after:]
+                 if re.fullmatch("notification " + pattern, line)), None))
+        game.key("space")
+        heard(r"SCORE : [1-9]\d*", 0)
+        for key, said in (("p", "ポーズ"), ("p", "再開"), ("n", "新規ゲーム、SCORE : 0")):
+            before = len(lines)
+            game.key(key)
+            heard(re.escape(said), before)
+        game.key("Escape")
+        poll("the program to end after Esc", game.ended, deadline=5.0)
+        poll("the client to see the window gone", lambda: "ended" in lines, deadline=10.0)
+    finally:
+        stop(process)
+    print("heard through UI Automation:\n" + "\n".join(lines))
+    return 0
+
+
 def closebox(game):
     poll("a piece in the well", lambda: game.shot().cells())
     check(game.closebox(), "no close box on the window's caption")
@@ -553,12 +595,14 @@ PLAYED = {
     "box": (box, False), "endsession": (endsession, False), "move": (move, False),
 }
 SCENARIOS = [*PLAYED, "scale.150", "scale.dpichange", "fallback", "accessible",
-             "accessible.150", "commandline"]
+             "accessible.150", "uia", "commandline"]
+SKIPPED = 77
 
 
 def programs_in(folder):
     names = {"morvane": "morvane.exe", "driver": "morvane_driver.exe",
-             "probe": "morvane_probe.exe", "reader": "morvane_reader.exe"}
+             "probe": "morvane_probe.exe", "reader": "morvane_reader.exe",
+             "uia": "morvane_uia.exe"}
     return {key: os.path.join(folder, name) for key, name in names.items()}
 
 
@@ -584,6 +628,13 @@ def run(programs, scenario, keys):
         if not NATIVE:
             with Wine() as wine:
                 nodisplay(wine, programs["morvane"])
+    elif scenario == "uia":
+        with Desktop() as desktop:
+            game = DrivenGame(desktop, programs["driver"], programs["morvane"])
+            try:
+                return uia(game, programs["uia"])
+            finally:
+                game.close()
     elif scenario in ("accessible", "accessible.150"):
         at150 = scenario == "accessible.150"
         with Desktop() as desktop:
@@ -603,7 +654,8 @@ def main():
     folder, scenario = sys.argv[1], sys.argv[2]
     keys = open(os.path.join(folder, "keys-windows.txt"), encoding="utf-8").read()
     try:
-        run(programs_in(folder), scenario, keys)
+        if run(programs_in(folder), scenario, keys) == SKIPPED:
+            return SKIPPED
     except Failure as failure:
         print(f"FAILED {scenario}: {failure}", file=sys.stderr)
         return 1

@@ -42,8 +42,12 @@ def version(base, name):
         print(f"kept the prefix in {folder}")
         return 0
     shutil.rmtree(folder, ignore_errors=True)
-    subprocess.run(["cp", "-a", base, folder], check=True)
-    os.unlink(os.path.join(folder, ".morvane-ready"))
+    # Hard links, but for the registry, which Wine rewrites.
+    subprocess.run(["cp", "-al", base, folder], check=True)
+    for name in (".morvane-ready", "system.reg", "user.reg", "userdef.reg"):
+        os.unlink(os.path.join(folder, name))
+    for name in ("system.reg", "user.reg", "userdef.reg"):
+        shutil.copy2(os.path.join(base, name), os.path.join(folder, name))
     try:
         with Xserver() as x:
             env = dict(x.env, WINEPREFIX=folder, WINEDEBUG="-all",

@@ -84,6 +84,7 @@ def main():
             elif status == SKIPPED:
                 skipped += 1
                 last = output.strip().splitlines()[-1:] or ["no reason given"]
+                last = [last[0].removeprefix("skipped: ")]
                 print(f"skipped {name}: {last[0]}", flush=True)
             else:
                 failed += 1
