@@ -63,9 +63,10 @@ class Desktop:
         return self.wine.env(dict(self.x.env, **(extra or {})))
 
     def run(self, program, *arguments, env=None, timeout=60):
+        # Under Wine from the root, a folder Wine always has (Z:\); on Windows
+        # from the test's own, never a folder that an uninstaller removes.
         return subprocess.run(self.command(program, *arguments), env=self.env(env),
-                              capture_output=True, timeout=timeout, cwd=os.path.dirname(program)
-                              or None)
+                              capture_output=True, timeout=timeout, cwd=None if NATIVE else "/")
 
     def path(self, program):
         """`program` as Windows names it: under Wine, on the drive Z: that
@@ -88,7 +89,7 @@ class DrivenGame:
     window does not come, the test fails at once and nothing is left running."""
 
     def __init__(self, desktop, driver, program, *arguments, env=None, window_deadline=30.0,
-                 size=CLIENT):
+                 size=CLIENT, windows_path=False):
         self.desktop = desktop
         self.log = os.environ.get("MORVANE_DRIVER_LOG") == "1"
         self.said, self.repeated = None, 0
@@ -96,7 +97,8 @@ class DrivenGame:
                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.process = Process()
         try:
-            started = self.ask("start", desktop.path(program), *arguments)
+            started = self.ask("start", program if windows_path else desktop.path(program),
+                               *arguments)
             check(started.startswith("started "), f"the driver could not start it: {started}")
 
             def window():

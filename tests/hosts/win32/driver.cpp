@@ -32,6 +32,8 @@
 //                            (a window manager draws the frame)
 //   status                   -> "running", or "ended STATUS"
 //   kill                     ends the program -> "killed"
+//   exists PATH              -> "exists 1" where the file or folder PATH is
+//                            there, else "exists 0"
 //   system                   -> "system MAJOR.MINOR.BUILD": the version of
 //                            Windows the system reports (RtlGetVersion,
 //                            which no manifest's compatibility changes)
@@ -244,6 +246,9 @@ void command(const std::string& line) {
   }
   if (what == "status") return status();
   if (what == "system") return system();
+  if (what == "exists" && words.size() > 1)
+    return reply(GetFileAttributesW(wide(argument).c_str()) != INVALID_FILE_ATTRIBUTES ? "exists 1"
+                                                                                      : "exists 0");
   if (what == "kill") {
     if (started.hProcess != nullptr) TerminateProcess(started.hProcess, 9);
     return reply("killed");

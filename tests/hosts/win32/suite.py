@@ -2,7 +2,8 @@
 """Every Windows test over one folder of Windows programs (the build's
 windows-tests/, or the Windows job's artifact): the host's own tests
 (win32_tests.exe) at 96 and 192 dots per inch, every scenario of windows.py
-through the driver, and UI Automation's (uia.exe). On Windows they run there,
+through the driver, and UI Automation's (uia.exe), and where the folder holds the installer, the
+install per user and per machine and the quiet uninstall (installed.py). On Windows they run there,
 one after another (one desktop, one foreground window); here each runs under
 Wine in an Xvfb and a prefix of its own (MORVANE_WINE_BASE copied), several at
 once, and a test that Wine failed to start (seen: no output at all) is given
@@ -40,6 +41,10 @@ def tests(folder):
     for scenario in windows.SCENARIOS:
         found.append((f"win32.e2e.{scenario}",
                       [python, os.path.join(e2e, "windows.py"), folder, scenario], {}))
+    if any(name.endswith("-setup.exe") for name in os.listdir(folder)):
+        for mode in ("peruser", "permachine", "zip"):
+            found.append((f"win32.installer.{mode}",
+                          [python, os.path.join(here, "installed.py"), folder, mode], {}))
     return found
 
 
