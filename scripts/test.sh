@@ -28,6 +28,12 @@ windows() {
   # A test process that Wine fails to start (seen once, no output, in 0.02 s) is
   # given one more try; a test that fails by itself fails both times.
   ctest --preset windows-cross -j "$(nproc)" --repeat until-pass:2
+  # The Windows tests again under Wine reporting Windows 8.1, 10 and 11 (the
+  # prefix reports Windows 7 unless told otherwise), as on Windows itself.
+  local version
+  for version in win81 win10 win11; do
+    bash scripts/windows-tests.sh build-windows/windows-tests "--windows=$version"
+  done
 }
 
 web() {

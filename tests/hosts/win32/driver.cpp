@@ -84,8 +84,7 @@ std::vector<std::string> fields(const std::string& line) {
 
 // A command line's argument, quoted as CommandLineToArgvW reads it back.
 std::wstring quoted(const std::wstring& argument) {
-  if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos)
-    return argument;
+  if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
   std::wstring out = L"\"";
   std::size_t slashes = 0;
   for (const wchar_t c : argument) {
@@ -209,8 +208,8 @@ void status() {
 
 void system() {
   using Get = LONG(WINAPI*)(OSVERSIONINFOW*);
-  const auto get = reinterpret_cast<Get>(
-      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+  const auto get = reinterpret_cast<Get>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
   OSVERSIONINFOW version{};
   version.dwOSVersionInfoSize = sizeof version;
   if (get == nullptr || get(&version) != 0) return reply("system unknown");
@@ -229,12 +228,15 @@ void command(const std::string& line) {
     return reply(std::string("focused ") + (morvane::test::foreground(target) ? "1" : "0"));
   }
   if (what == "down" || what == "up") {
-    const int vk = what == "down" ? morvane::test::hold(argument) : morvane::test::release(argument);
-    return reply(vk == 0 ? "unknown key " + argument : "sent " + argument + " " + std::to_string(vk));
+    const int vk =
+        what == "down" ? morvane::test::hold(argument) : morvane::test::release(argument);
+    return reply(vk == 0 ? "unknown key " + argument
+                         : "sent " + argument + " " + std::to_string(vk));
   }
   if (what == "key") {
     const int vk = morvane::test::press(argument, what);
-    return reply(vk == 0 ? "unknown key " + argument : "sent " + argument + " " + std::to_string(vk));
+    return reply(vk == 0 ? "unknown key " + argument
+                         : "sent " + argument + " " + std::to_string(vk));
   }
   if (what == "shot") return shot();
   if (what == "box") return describebox();
@@ -247,8 +249,9 @@ void command(const std::string& line) {
   if (what == "status") return status();
   if (what == "system") return system();
   if (what == "exists" && words.size() > 1)
-    return reply(GetFileAttributesW(wide(argument).c_str()) != INVALID_FILE_ATTRIBUTES ? "exists 1"
-                                                                                      : "exists 0");
+    return reply(GetFileAttributesW(wide(argument).c_str()) != INVALID_FILE_ATTRIBUTES
+                     ? "exists 1"
+                     : "exists 0");
   if (what == "kill") {
     if (started.hProcess != nullptr) TerminateProcess(started.hProcess, 9);
     return reply("killed");

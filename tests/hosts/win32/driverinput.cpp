@@ -14,9 +14,9 @@ struct Named {
 };
 
 constexpr Named named[] = {
-    {"space", VK_SPACE}, {"Escape", VK_ESCAPE}, {"Return", VK_RETURN}, {"Left", VK_LEFT},
-    {"Up", VK_UP},       {"Right", VK_RIGHT},   {"Down", VK_DOWN},     {"alt", VK_MENU},
-    {"Tab", VK_TAB},
+    {"space", VK_SPACE}, {"Escape", VK_ESCAPE}, {"Return", VK_RETURN},
+    {"Left", VK_LEFT},   {"Up", VK_UP},         {"Right", VK_RIGHT},
+    {"Down", VK_DOWN},   {"alt", VK_MENU},      {"Tab", VK_TAB},
 };
 
 WORD code(const std::string& name) {
@@ -42,9 +42,7 @@ INPUT keyinput(WORD vk, bool up) {
   return input;
 }
 
-bool send(INPUT* inputs, UINT count) {
-  return SendInput(count, inputs, sizeof(INPUT)) == count;
-}
+bool send(INPUT* inputs, UINT count) { return SendInput(count, inputs, sizeof(INPUT)) == count; }
 
 INPUT mouseinput(DWORD flags, POINT at) {
   INPUT input{};

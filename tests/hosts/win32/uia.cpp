@@ -81,8 +81,12 @@ class Handler : public IUnknown {
     *out = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&count)); }
-  ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(InterlockedDecrement(&count)); }
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    return static_cast<ULONG>(InterlockedIncrement(&count));
+  }
+  ULONG STDMETHODCALLTYPE Release() override {
+    return static_cast<ULONG>(InterlockedDecrement(&count));
+  }
   virtual HRESULT STDMETHODCALLTYPE HandleNotificationEvent(void*, int, int, BSTR text, BSTR) {
     say("notification " + utf8(text));
     return S_OK;
@@ -98,12 +102,14 @@ bool underwine() {
 
 int listen(HWND game) {
   void* automation = nullptr;
-  const HRESULT made = CoCreateInstance(automationclass, nullptr, CLSCTX_INPROC_SERVER, automation5,
-                                        &automation);
+  const HRESULT made =
+      CoCreateInstance(automationclass, nullptr, CLSCTX_INPROC_SERVER, automation5, &automation);
   if (FAILED(made) || automation == nullptr) {
     if (underwine()) {
-      std::printf("skipped: Wine has no UI Automation client (CoCreateInstance of CUIAutomation8: "
-                  "0x%08lx)\n", static_cast<unsigned long>(made));
+      std::printf(
+          "skipped: Wine has no UI Automation client (CoCreateInstance of CUIAutomation8: "
+          "0x%08lx)\n",
+          static_cast<unsigned long>(made));
       return skipped;
     }
     std::fprintf(stderr, "uia: no IUIAutomation5 (0x%08lx)\n", static_cast<unsigned long>(made));
@@ -125,7 +131,7 @@ int listen(HWND game) {
   Handler handler;
   using Add = HRESULT(STDMETHODCALLTYPE*)(void*, void*, int, void*, IUnknown*);
   if (FAILED(slot<Add>(automation, addnotification)(automation, element, subtree, nullptr,
-                                                     &handler))) {
+                                                    &handler))) {
     std::fprintf(stderr, "uia: no notification handler\n");
     return 1;
   }
