@@ -100,10 +100,10 @@ else
   # Without a password (sudo's rule, or one given a moment ago), at once; else
   # sudo itself is asked, as only it knows its rules (a group of sudoers, or
   # the user named in a file of /etc/sudoers.d): it asks for the password,
-  # before apt's output goes to the log, and says itself if it refuses.
+  # before apt's output goes to the log, or says at once that it refuses.
   if ! sudo -n true 2>/dev/null; then
-    echo "setup: ${#missing[@]} Debian package(s) missing for $purpose: sudo asks for $user's" \
-         "password to install them"
+    echo "setup: ${#missing[@]} Debian package(s) missing for $purpose: asking sudo to install" \
+         "them (it may ask for $user's password)"
     sudo -v || refuse "sudo did not let $user (no sudo rights, no password given, or no terminal to ask on)"
     # A user whose rules name only some commands passes -v but may not run these.
     sudo -n true 2>/dev/null || refuse "sudo lets $user run only some commands as root"

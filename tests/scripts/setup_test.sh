@@ -118,7 +118,7 @@ done
 # installs; one it refuses, or lets run other commands only, gets sudo's word
 # and one line of the set-up's, naming what is missing and the two ways out.
 # refusedby HOW ERR: STUB_SUDO=HOW ends with status 1, stderr ERR, no apt-get.
-asked="setup: 2 Debian package(s) missing for the run command: sudo asks for nobody's password to install them"
+asked="setup: 2 Debian package(s) missing for the run command: asking sudo to install them (it may ask for nobody's password)"
 asnobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 refusedby() {
   STUB_SUDO=$1 STUB_MISSING="cmake qt6-base-dev" run "${asnobody[@]}"
