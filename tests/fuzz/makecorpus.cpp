@@ -1,6 +1,10 @@
 // Writes the fuzzer's seed corpus: games of the placing player, which clear
 // rows one to four at a time, and of the random player, in the format of
-// eventbytes.h, one file a game. Usage: makecorpus FOLDER
+// eventbytes.h, one file a game. Each is on a screen of its own dots per inch,
+// whole and fractional scales from 100 % to 500 %; the random games also move
+// between screens and make drawing calls of their own, some of them clipped or
+// cut away whole. Usage: makecorpus FOLDER
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +24,24 @@ constexpr int placinggames = 24;
 constexpr int pieces = 120;
 constexpr int randomgames = 8;
 constexpr int randomevents = 1500;
+// 100 % to 500 %: whole, the desktops' usual fractions, and odd ones.
+constexpr std::array<int, 12> dpis{96, 120, 144, 168, 192, 240, 288, 100, 130, 250, 384, 480};
+
+// A random game's event other than the game's own, one in 25: a move to
+// another screen or a drawing call of its own.
+bool appendother(std::mt19937_64& dice, std::vector<std::uint8_t>& bytes, WatchedGame& game) {
+  const auto roll = dice() % 50;
+  if (roll == 0) {
+    appendscale(bytes, morvane::testing::lowestdpi + static_cast<int>(dice() % 385));
+    return game.deliver({Event::resize}).empty();
+  }
+  if (roll == 1) {
+    std::array<std::uint8_t, 10> raw{};
+    for (std::uint8_t& b : raw) b = static_cast<std::uint8_t>(dice());
+    appendstray(bytes, raw);
+  }
+  return true;
+}
 
 void write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -40,7 +62,7 @@ int main(int argc, char** argv) {
     std::mt19937_64 dice(static_cast<std::uint64_t>(7919 * (g + 1)));
     const std::uint64_t micros = dice() % 86'400'000'000ULL;
     std::vector<std::uint8_t> bytes;
-    appendheader(bytes, micros);
+    appendheader(bytes, micros, dpis[static_cast<std::size_t>(g) % dpis.size()]);
     ScriptedClock clock;
     clock.now = static_cast<double>(micros) / 1e6;
     morvane::TwisterGenerator generator;
@@ -54,7 +76,9 @@ int main(int argc, char** argv) {
     if (placing) {
       placinggame(dice, game, pieces, deliver);
     } else {
-      for (int n = 0; n < randomevents && !game.ended() && deliver(randomevent(dice)); ++n) {
+      for (int n = 0; n < randomevents && !game.ended() && appendother(dice, bytes, game) &&
+                      deliver(randomevent(dice));
+           ++n) {
       }
     }
     std::printf("%s game %d: %zu bytes, %ld locks, rows cleared 1..4 at a time: %ld %ld %ld %ld\n",

@@ -56,10 +56,13 @@ std::ostream& operator<<(std::ostream& out, const Call& call) {
   }
 }
 
-RecordingHost::RecordingHost()
-    : picture(topixels(layout::clientwidth), topixels(layout::clientheight)),
+RecordingHost::RecordingHost(double ratio)
+    : picture(1, 1),
       Label2(layout::Label2designtext),
-      Label6(layout::Label6designtext) {}
+      Label6(layout::Label6designtext),
+      surface_(*this, ratio) {
+  picture = Picture(surface_.width(), surface_.height());
+}
 
 void RecordingHost::fillrect(int x1, int y1, int x2, int y2, Colour colour) {
   calls.push_back(testing::fillrect(x1, y1, x2, y2, colour));

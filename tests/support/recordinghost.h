@@ -1,8 +1,9 @@
 // A Host for tests: it keeps every call with its arguments and also paints the
 // drawing calls, at 15 twips a pixel, into an in-memory picture of the client
 // area, so that a test can say what was drawn and how the well looks. It draws
-// through a Surface at 100 %, as every host does, and keeps the boxes it was
-// handed.
+// through a Surface, as every host does, at 100 % unless it is given another
+// device-pixel ratio (its picture is then of device pixels), and keeps the
+// boxes it was handed.
 // endprogram() records its call and throws ProgramEnded, so that nothing of
 // the game runs after it and the test sees where it ended.
 #pragma once
@@ -38,7 +39,7 @@ Call fillrect(int x1, int y1, int x2, int y2, Colour colour);
 Call drawline(int x1, int y1, int x2, int y2, Colour colour);
 std::ostream& operator<<(std::ostream& out, const Call& call);
 
-// The client area in logical pixels.
+// The client area in the host's pixels.
 class Picture {
  public:
   Picture(int width, int height) : width_(width), height_(height), pixels_(size(), black) {}
@@ -67,7 +68,7 @@ class Picture {
 
 class RecordingHost final : public Host, private Device {
  public:
-  RecordingHost();
+  explicit RecordingHost(double ratio = 1.0);
 
   void fillrect(int x1, int y1, int x2, int y2, Colour colour) override;
   void drawline(int x1, int y1, int x2, int y2, Colour colour) override;

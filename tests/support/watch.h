@@ -54,6 +54,8 @@ class WatchedGame {
 
   bool ended() const { return ended_; }
   const State& state() const { return form_.state(); }
+  // The host, with the calls of the last event delivered (or of the start).
+  const RecordingHost& host() const { return host_; }
   // Locks so far, and among them the clears of 1..4 rows (cleared[n]).
   long locks() const { return locks_; }
   const std::array<long, 5>& cleared() const { return cleared_; }

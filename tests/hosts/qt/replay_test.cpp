@@ -2,8 +2,10 @@
 // the recording host, and the drawing calls of each of its handlers are
 // replayed into the Qt host as one handler; after every handler the backing
 // image equals the recording host's rasterised picture, at whatever
-// device-pixel ratio the run sets (QT_SCALE_FACTOR): a logical pixel is ratio ×
-// ratio device pixels.
+// device-pixel ratio the run sets (QT_SCALE_FACTOR). At a whole ratio the
+// recording host draws at 100 % and a logical pixel is ratio × ratio device
+// pixels; at a fractional one (150 %) it draws at that ratio too, and the two
+// pictures are held device pixel for device pixel.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -29,10 +31,17 @@ TEST(Replay, EveryHandlersPaintingLeavesThePictureOfTheRecordingHost) {
   host.window().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window()));
   const QImage& image = host.window().image();
-  const int ratio = static_cast<int>(std::lround(image.devicePixelRatio()));
-  ASSERT_EQ(image.size(), clientsize() * ratio);
+  const double dpr = image.devicePixelRatio();
+  const bool whole = dpr == std::floor(dpr);
+  // How many device pixels of the image a pixel of the recording host is.
+  const int ratio = whole ? static_cast<int>(dpr) : 1;
+  RecordingHost recording(whole ? 1.0 : dpr);
+  ASSERT_EQ(image.width(), recording.picture.width() * ratio);
+  ASSERT_EQ(image.height(), recording.picture.height() * ratio);
+  if (whole) {
+    ASSERT_EQ(image.size(), clientsize() * ratio);
+  }
 
-  RecordingHost recording;
   ScriptedClock clock;
   SeededGenerator generator(20261220);
   Formmain game(recording, clock, generator);
@@ -48,8 +57,8 @@ TEST(Replay, EveryHandlersPaintingLeavesThePictureOfTheRecordingHost) {
   });
   // The game went through what draws: line clears (a wipe and a redraw of
   // every survivor) and game overs.
-  std::printf("%d handlers replayed, %d games, %d line clears\n", played.handlers, played.games,
-              played.clears);
+  std::printf("%d handlers replayed at %g %%, %d games, %d line clears\n", played.handlers,
+              dpr * 100, played.games, played.clears);
   EXPECT_GT(played.handlers, 4000);
   EXPECT_GE(played.clears, played.games);
   EXPECT_GT(played.games, 3);
