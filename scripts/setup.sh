@@ -43,14 +43,18 @@ command -v npm >/dev/null 2>&1 || web_test_packages+=(nodejs npm)
 test_packages+=("${web_packages[@]}" "${web_test_packages[@]}")
 # The Windows release: the cross-compiler and NSIS; its test under Wine.
 windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix nsis python3)
-test_packages+=(nsis)
+# Signing the Windows programs, where the release is given a certificate; its
+# test's throwaway certificates and time stamps.
+signing_packages=(osslsigncode openssl)
+test_packages+=(nsis "${signing_packages[@]}")
 # The tree's tidiness: its format, its shell scripts and its Python.
 test_packages+=(clang-format shellcheck pyflakes3)
 # The forge's workflows' lint, and PyYAML, which reads them and the winget manifests.
 test_packages+=(yamllint python3-yaml)
 # The release: everything the package, Windows and web commands need, and
 # Python for its archives.
-release_packages=("${package_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}" python3)
+release_packages=("${package_packages[@]}" "${windows_packages[@]}" "${signing_packages[@]}"
+                  "${web_packages[@]}" python3)
 bench_packages=(time)
 icon_packages=(librsvg2-bin imagemagick)
 
