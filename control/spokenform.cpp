@@ -16,11 +16,13 @@ void Spokenform::resized() {
 }
 
 void Spokenform::tick() {
+  if (spoken_.boxopen()) return;
   form_.tick();
   spoken_.handled();
 }
 
 void Spokenform::keydown(int keycode, int shift) {
+  if (spoken_.boxopen()) return;
   form_.keydown(keycode, shift);
   spoken_.handled();
 }

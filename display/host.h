@@ -53,8 +53,9 @@ class Host {
   virtual bool timerenabled() const = 0;
   virtual void timerenabled(bool enabled) = 0;
   // Shows a modal message titled "Morvane" with one OK button and no icon;
-  // returns when the player dismisses it. No tick or key reaches the game
-  // while it is open.
+  // returns when the player dismisses it. The ticks and keys a platform goes
+  // on delivering while it is open are the game's to hold back, not the
+  // host's.
   virtual void messagebox(const std::string& text) = 0;
   // Ends the program at once with exit status 0; never returns.
   [[noreturn]] virtual void endprogram() = 0;

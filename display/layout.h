@@ -28,6 +28,9 @@ constexpr Pixelbox pixels(const Rect& r) {
 // Timer1: one step of gravity every so many milliseconds.
 inline constexpr int Timer1interval = 250;
 
+// The form's name, which the platforms' own lists show (the window's class,
+// its object name, its automation id), and its caption.
+inline constexpr std::string_view formname = "Formmain";
 inline constexpr std::string_view caption = "モルヴェイン";
 inline constexpr std::string_view messagetitle = "Morvane";
 // The one message, shown when a piece comes to rest in the top row.

@@ -52,7 +52,9 @@ void Spoken::timerenabled(bool enabled) {
 
 void Spoken::messagebox(const std::string& text) {
   handled();
+  ++boxes_;
   host_.messagebox(text);
+  --boxes_;
 }
 
 void Spoken::endprogram() {

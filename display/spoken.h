@@ -56,6 +56,8 @@ class Spoken final : public Host {
 
   // One handler of the game has ended: delivers what it changed.
   void handled();
+  // Whether the message box is open: the game is inside messagebox().
+  bool boxopen() const { return boxes_ != 0; }
 
  private:
   // What the calls since the last time say; empty for nothing.
@@ -69,6 +71,7 @@ class Spoken final : public Host {
   bool begun_ = false;     // the key help was set in this handler
   bool started_ = false;   // the first game has begun
   int timer_ = 0;          // +1 resumed, -1 paused, 0 neither
+  int boxes_ = 0;          // message boxes open
 };
 
 }  // namespace morvane

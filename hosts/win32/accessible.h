@@ -17,9 +17,13 @@
 // provider (WM_GETOBJECT with UiaRootObjectId) and the system has
 // UiaRaiseNotificationEvent (Windows 10 1709 and later), a notification too.
 // Every function of the accessibility libraries is looked up at run time
-// (Wine exports no UiaRaiseNotificationEvent, and the program that imported
-// it would not start there); none of them is loaded, and COM is not started,
+// (hosts/win32/libraries.h); none of them is loaded, and COM is not started,
 // before the first WM_GETOBJECT.
+//
+// The parts, a file each: this one makes them as they are asked for and tells
+// the events; the client object (client.h), the UI Automation provider
+// (provider.h), the libraries' functions (libraries.h) and what the two COM
+// objects share (com.h).
 #pragma once
 
 #include <windows.h>
@@ -40,7 +44,7 @@ class Accessible {
   // What the parts read of the window each time they are asked.
   class Window {
    public:
-    virtual HWND handle() const = 0;
+    virtual HWND hwnd() const = 0;
     // A label's text, lines separated by CR LF.
     virtual const std::wstring& text(Label which) const = 0;
     // A child's box in device pixels of the client area.
@@ -72,6 +76,12 @@ class Accessible {
   class Provider;
 
  private:
+  // Answers WM_GETOBJECT for the client area with the client, made at the
+  // first time.
+  LRESULT answerclient(WPARAM wparam);
+  // Makes the status a polite live region, once.
+  void annotate();
+
   Window& window_;
   std::unique_ptr<System> system_;
   Client* client_ = nullptr;

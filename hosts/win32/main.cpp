@@ -31,6 +31,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   morvane::SystemClock clock;
   morvane::TwisterGenerator generator;
   morvane::Spokenform game(*host, *host, clock, generator);
-  const auto link = morvane::connectgame(*host, game);
+  host->show(game);
   return host->run();
 }

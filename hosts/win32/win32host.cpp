@@ -7,155 +7,109 @@
 
 #include "display/layout.h"
 #include "display/twips.h"
-#include "hosts/win32/lookup.h"
+#include "hosts/win32/placement.h"
 #include "hosts/win32/text.h"
 
 namespace morvane {
 namespace {
 
-constexpr wchar_t classname[] = L"Formmain";
 // The WM_TIMER that looks for Timer1's ticks while a loop of the system's
 // runs, and how often it looks.
 constexpr UINT_PTR lookingtimer = 1;
 constexpr UINT lookingperiod = USER_TIMER_MINIMUM;
 // Windows 10 1803 and later: a timer to the millisecond, not to the system tick.
 constexpr DWORD highresolution = 0x2;
-constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr int logicalwidth = topixels(layout::clientwidth);
 constexpr int logicalheight = topixels(layout::clientheight);
-
-// A function of user32 that older Windows lack, looked up at run time.
-template <class Function>
-Function user32(const char* name) {
-  return lookup<Function>(GetModuleHandleW(L"user32.dll"), name);
-}
-
-// The dots per inch that MORVANE_TEST_DPI names, for tests under Wine (which
-// reports 96 everywhere): 0 where it is unset. It is taken whole, digits 0 to 9
-// alone, from 96 to 480 (100 % to 500 %); anything else is refused, and
-// `refused` says why.
-unsigned testdpi(std::wstring& refused) {
-  constexpr unsigned lowest = 96, highest = 480;
-  wchar_t text[8];
-  SetLastError(ERROR_SUCCESS);
-  const DWORD length = GetEnvironmentVariableW(L"MORVANE_TEST_DPI", text, 8);
-  if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return 0;
-  const std::wstring_view asked(text, length < 8 ? length : 0);
-  unsigned dpi = 0;
-  bool digits = !asked.empty();
-  for (const wchar_t c : asked) {
-    digits = digits && c >= L'0' && c <= L'9';
-    if (digits) dpi = dpi * 10 + static_cast<unsigned>(c - L'0');
-  }
-  if (digits && dpi >= lowest && dpi <= highest) return dpi;
-  refused = L"MORVANE_TEST_DPI " +
-            (length < 8 ? L"'" + std::wstring(asked) + L"' is" : std::wstring(L"is")) +
-            L" not a whole number of dots per inch from " + std::to_wstring(lowest) + L" to " +
-            std::to_wstring(highest);
-  return 0;
-}
-
-unsigned windowdpi(HWND window, unsigned fixed) {
-  if (fixed != 0) return fixed;
-  using Getdpi = UINT(WINAPI*)(HWND);
-  static const auto getdpi = user32<Getdpi>("GetDpiForWindow");
-  if (getdpi != nullptr) {
-    if (const UINT dpi = getdpi(window); dpi != 0) return dpi;
-  }
-  const Windowdc screen(nullptr);
-  const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSX);
-  return dpi > 0 ? static_cast<unsigned>(dpi) : 96;
-}
-
-// The window's outer rectangle around a client area, at `dpi`.
-RECT outside(int width, int height, unsigned dpi) {
-  RECT r{0, 0, width, height};
-  using Adjust = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-  static const auto adjust = user32<Adjust>("AdjustWindowRectExForDpi");
-  if (adjust == nullptr || !adjust(&r, style, FALSE, 0, dpi))
-    AdjustWindowRectEx(&r, style, FALSE, 0);
-  return r;
-}
 
 int shiftstate() {
   return (GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
          (GetKeyState(VK_MENU) < 0 ? 4 : 0);
 }
 
-}  // namespace
+// The window class's name: the form's.
+const std::wstring& classname() {
+  static const std::wstring name = widen(layout::formname);
+  return name;
+}
 
-std::unique_ptr<Win32Host> Win32Host::open(HINSTANCE instance, std::wstring& failure) {
-  std::unique_ptr<Win32Host> host(new Win32Host());
+// The program's icon at the size of two system metrics.
+HICON loadicon(HINSTANCE instance, int widthmetric, int heightmetric) {
+  return static_cast<HICON>(LoadImageW(instance, L"IDI_ICON1", IMAGE_ICON,
+                                       GetSystemMetrics(widthmetric),
+                                       GetSystemMetrics(heightmetric), LR_DEFAULTCOLOR));
+}
 
+bool registerclass(HINSTANCE instance, WNDPROC windowproc) {
   WNDCLASSEXW type{};
   type.cbSize = sizeof type;
   type.lpfnWndProc = windowproc;
   type.hInstance = instance;
-  type.hIcon =
-      static_cast<HICON>(LoadImageW(instance, L"IDI_ICON1", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                    GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-  type.hIconSm = static_cast<HICON>(LoadImageW(instance, L"IDI_ICON1", IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  type.hIcon = loadicon(instance, SM_CXICON, SM_CYICON);
+  type.hIconSm = loadicon(instance, SM_CXSMICON, SM_CYSMICON);
   type.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   type.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  type.lpszClassName = classname;
-  if (RegisterClassExW(&type) == 0) {
+  type.lpszClassName = classname().c_str();
+  return RegisterClassExW(&type) != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Win32Host> Win32Host::open(HINSTANCE instance, std::wstring& failure) {
+  std::unique_ptr<Win32Host> host(new Win32Host());
+  if (!registerclass(instance, windowproc) || !host->create(instance)) {
     failure = systemerror(GetLastError());
     return nullptr;
   }
-  const std::wstring caption = widen(layout::caption);
-  const HWND window =
-      CreateWindowExW(0, classname, caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                      logicalwidth, logicalheight, nullptr, nullptr, instance, host.get());
-  if (window == nullptr) {
-    failure = systemerror(GetLastError());
-    return nullptr;
-  }
-  host->window_ = window;
-  host->label2_ = widen(layout::Label2designtext);
-  host->label6_ = widen(layout::Label6designtext);
   host->testdpi_ = testdpi(failure);
   if (!failure.empty()) return nullptr;
-  if (!host->matchdpi(windowdpi(window, host->testdpi_))) {
+  if (!host->matchdpi(windowdpi(host->window_, host->testdpi_))) {
     failure = systemerror(GetLastError());
     return nullptr;
   }
-
-  // Centred on the work area of the screen it opens on.
-  MONITORINFO screen{};
-  screen.cbSize = sizeof screen;
-  RECT area{};
-  if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &screen)) {
-    area = screen.rcWork;
-  } else {
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-  }
-  RECT frame{};
-  GetWindowRect(window, &frame);
-  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  const int areawidth = area.right - area.left, areaheight = area.bottom - area.top;
-  if (host->testdpi_ != 0 && (width > areawidth || height > areaheight)) {
-    // A scale asked for by a test gives the whole window, or none.
-    failure = L"MORVANE_TEST_DPI " + std::to_wstring(host->testdpi_) + L" makes a window of " +
-              std::to_wstring(width) + L" × " + std::to_wstring(height) +
-              L" pixels, larger than the screen's work area of " + std::to_wstring(areawidth) +
-              L" × " + std::to_wstring(areaheight);
-    return nullptr;
-  }
-  SetWindowPos(window, nullptr, area.left + (area.right - area.left - width) / 2,
-               area.top + (area.bottom - area.top - height) / 2, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-
-  host->waitable_.reset(CreateWaitableTimerExW(nullptr, nullptr, highresolution, TIMER_ALL_ACCESS));
-  if (!host->waitable_)
-    host->waitable_.reset(CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS));
-  if (!host->waitable_) {
+  if (!host->centre(failure)) return nullptr;
+  if (!host->maketimer()) {
     failure = systemerror(GetLastError());
     return nullptr;
   }
   host->timerenabled(true);
   return host;
+}
+
+bool Win32Host::create(HINSTANCE instance) {
+  const std::wstring caption = widen(layout::caption);
+  window_ =
+      CreateWindowExW(0, classname().c_str(), caption.c_str(), windowstyle, CW_USEDEFAULT,
+                      CW_USEDEFAULT, logicalwidth, logicalheight, nullptr, nullptr, instance, this);
+  label2_ = widen(layout::Label2designtext);
+  label6_ = widen(layout::Label6designtext);
+  return window_ != nullptr;
+}
+
+bool Win32Host::centre(std::wstring& failure) {
+  const RECT area = workarea(window_);
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  const int areawidth = area.right - area.left, areaheight = area.bottom - area.top;
+  if (testdpi_ != 0 && (width > areawidth || height > areaheight)) {
+    // A scale asked for by a test gives the whole window, or none.
+    failure = L"MORVANE_TEST_DPI " + std::to_wstring(testdpi_) + L" makes a window of " +
+              std::to_wstring(width) + L" × " + std::to_wstring(height) +
+              L" pixels, larger than the screen's work area of " + std::to_wstring(areawidth) +
+              L" × " + std::to_wstring(areaheight);
+    return false;
+  }
+  SetWindowPos(window_, nullptr, area.left + (areawidth - width) / 2,
+               area.top + (areaheight - height) / 2, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
+}
+
+bool Win32Host::maketimer() {
+  waitable_.reset(CreateWaitableTimerExW(nullptr, nullptr, highresolution, TIMER_ALL_ACCESS));
+  if (!waitable_) waitable_.reset(CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS));
+  return static_cast<bool>(waitable_);
 }
 
 Win32Host::~Win32Host() {
@@ -258,7 +212,7 @@ void Win32Host::timerenabled(bool enabled) {
 }
 
 void Win32Host::ontick() {
-  if (timer_ && modal_ == 0 && events_ != nullptr) {
+  if (timer_ && events_ != nullptr) {
     events_->tick();
     flush();
   }
@@ -271,12 +225,10 @@ void Win32Host::messagebox(const std::string& text) {
   const std::wstring shown = widen(text);
   const std::wstring title = widen(layout::messagetitle);
   // The box runs a message loop of its own, which goes on delivering keys to
-  // the window; they are held back until it is dismissed. Timer1's ticks wait
-  // for run() meanwhile: the one that came while it was open is dropped.
-  ++modal_;
+  // the window (the game holds them back). Timer1's ticks wait for run()
+  // meanwhile: the one that came while it was open is dropped.
   MessageBoxW(window_, shown.c_str(), title.c_str(), MB_OK);
   WaitForSingleObject(waitable_.get(), 0);
-  --modal_;
 }
 
 void Win32Host::endprogram() {
@@ -289,10 +241,9 @@ void Win32Host::close() {
   endprogram();
 }
 
-void Win32Host::show(Events& events) {
-  events_ = &events;
-  loaded_ = true;
-  events.load();
+void Win32Host::show(Events& game) {
+  events_ = &game;
+  game.load();
   flush();
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
@@ -329,20 +280,16 @@ LRESULT CALLBACK Win32Host::windowproc(HWND window, UINT message, WPARAM wparam,
   auto* host = reinterpret_cast<Win32Host*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (host == nullptr || host->window_ == nullptr)
     return DefWindowProcW(window, message, wparam, lparam);
-  const LRESULT result = host->handle(message, wparam, lparam);
+  const LRESULT result = host->answer(message, wparam, lparam);
   host->flush();
   return result;
 }
 
-LRESULT Win32Host::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT Win32Host::answer(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      const HDC dc = BeginPaint(window_, &ps);
-      backing_.show(dc, ps.rcPaint, surface_, label2_, label6_);
-      EndPaint(window_, &ps);
+    case WM_PAINT:
+      onpaint();
       return 0;
-    }
     case WM_ERASEBKGND:
       return 1;
     case WM_ENTERSIZEMOVE:
@@ -356,31 +303,25 @@ LRESULT Win32Host::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_TIMER:
       if (wparam != lookingtimer) break;
-      if (WaitForSingleObject(waitable_.get(), 0) == WAIT_OBJECT_0) ontick();
+      onlooking();
       return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       // Alt with a key comes as a system key: the game sees it too, and the
       // system still gets it (Alt+F4, Alt+Space).
-      if (modal_ == 0 && events_ != nullptr)
-        events_->keydown(static_cast<int>(wparam), shiftstate());
+      if (events_ != nullptr) events_->keydown(static_cast<int>(wparam), shiftstate());
       if (message == WM_KEYDOWN) return 0;
       break;
     case WM_SHOWWINDOW:
-      if (wparam && loaded_ && events_ != nullptr) events_->resized();
+      if (wparam && events_ != nullptr) events_->resized();
       break;
     case WM_SIZE:
-      if ((wparam == SIZE_MINIMIZED || wparam == SIZE_RESTORED) && loaded_ && events_ != nullptr)
+      if ((wparam == SIZE_MINIMIZED || wparam == SIZE_RESTORED) && events_ != nullptr)
         events_->resized();
       return 0;
-    case WM_DPICHANGED: {
-      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-      SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      matchdpi(testdpi_ != 0 ? testdpi_ : LOWORD(wparam));
-      if (events_ != nullptr) events_->resized();
+    case WM_DPICHANGED:
+      ondpichanged(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
-    }
     case WM_CLOSE:
       close();
       return 0;  // not reached: the program has ended
@@ -390,21 +331,45 @@ LRESULT Win32Host::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       if (wparam) close();
       return 0;
     case WM_GETOBJECT:
-      if (!accessible_ && Accessible::asksus(lparam))
-        accessible_ = std::make_unique<Accessible>(static_cast<Accessible::Window&>(*this));
-      if (accessible_) {
-        if (const LRESULT answer = accessible_->answer(wparam, lparam)) return answer;
-      }
+      if (const LRESULT object = ongetobject(wparam, lparam)) return object;
       break;
     case WM_DESTROY:
-      // The objects clients hold are cut off from the window before it goes.
-      accessible_.reset();
-      PostQuitMessage(0);
+      ondestroy();
       return 0;
     default:
       break;
   }
   return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+void Win32Host::onpaint() {
+  PAINTSTRUCT ps;
+  const HDC dc = BeginPaint(window_, &ps);
+  backing_.show(dc, ps.rcPaint, surface_, label2_, label6_);
+  EndPaint(window_, &ps);
+}
+
+void Win32Host::onlooking() {
+  if (WaitForSingleObject(waitable_.get(), 0) == WAIT_OBJECT_0) ontick();
+}
+
+void Win32Host::ondpichanged(unsigned dpi, const RECT& suggested) {
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  matchdpi(testdpi_ != 0 ? testdpi_ : dpi);
+  if (events_ != nullptr) events_->resized();
+}
+
+LRESULT Win32Host::ongetobject(WPARAM wparam, LPARAM lparam) {
+  if (!accessible_ && Accessible::asksus(lparam))
+    accessible_ = std::make_unique<Accessible>(static_cast<Accessible::Window&>(*this));
+  return accessible_ ? accessible_->answer(wparam, lparam) : 0;
+}
+
+void Win32Host::ondestroy() {
+  // The objects clients hold are cut off from the window before it goes.
+  accessible_.reset();
+  PostQuitMessage(0);
 }
 
 }  // namespace morvane

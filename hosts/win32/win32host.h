@@ -11,12 +11,13 @@
 // wineserver). A change of display scale (WM_DPICHANGED) makes the backing
 // anew at the new scale, the old picture carried over.
 //
-// The window's events reach the game through Events: load before the window
-// first shows, resized at every show, minimize and restore, tick every
+// The window's events reach the game through the Events that show() is
+// given (control/events.h): load before the window first shows, resized at
+// every show, minimize, restore and change of display scale, tick every
 // Timer1interval milliseconds while Timer1 runs, keydown with WM_KEYDOWN's
 // virtual-key code (auto-repeat too) and unload when the window is closed
-// (close button, Alt+F4) or the session ends. While the message box is open
-// no tick and no key is handed on.
+// (close button, Alt+F4) or the session ends. Each message's handling is a
+// method of its own (on...), called from answer().
 //
 // Timer1 is a high-resolution periodic waitable timer, waited on by the
 // program's own message loop beside the window's messages: its ticks keep
@@ -38,6 +39,7 @@
 #include <memory>
 #include <string>
 
+#include "control/events.h"
 #include "display/host.h"
 #include "display/spoken.h"
 #include "display/surface.h"
@@ -49,19 +51,6 @@ namespace morvane {
 
 class Win32Host final : public Host, public Listener, private Accessible::Window {
  public:
-  // The game's side of the window's events.
-  class Events {
-   public:
-    virtual void load() = 0;
-    virtual void resized() = 0;
-    virtual void tick() = 0;
-    virtual void keydown(int keycode, int shift) = 0;
-    virtual void unload() = 0;
-
-   protected:
-    ~Events() = default;
-  };
-
   // Makes the window, hidden, centred on the work area; null with the reason
   // in `failure` where the system refuses it.
   static std::unique_ptr<Win32Host> open(HINSTANCE instance, std::wstring& failure);
@@ -80,9 +69,9 @@ class Win32Host final : public Host, public Listener, private Accessible::Window
   bool listening() const override { return accessible_ != nullptr; }
   void announce(const std::string& text) override;
 
-  // Hands the window's events to `events` from now on; load() comes before the
-  // window first shows.
-  void show(Events& events);
+  // Hands the window's events to `game` from now on, beginning with load(),
+  // and shows the window.
+  void show(Events& game);
   // Runs the message loop; returns the status to end with.
   int run();
 
@@ -92,10 +81,32 @@ class Win32Host final : public Host, public Listener, private Accessible::Window
  private:
   Win32Host() = default;
 
+  // Makes the window, hidden; false where the system refuses (GetLastError).
+  bool create(HINSTANCE instance);
+  // Centres the window on its screen's work area; false, with the reason in
+  // `failure`, where the scale a test asked for makes it larger.
+  bool centre(std::wstring& failure);
+  // Makes Timer1's waitable timer, to the millisecond where the system can;
+  // false where it cannot (GetLastError).
+  bool maketimer();
+
   static LRESULT CALLBACK windowproc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
-  // A tick of the waitable timer, taken by a wait: handed to the game unless
-  // Timer1 is off or the message box is open.
+  // Answers one of the window's messages.
+  LRESULT answer(UINT message, WPARAM wparam, LPARAM lparam);
+  void onpaint();
+  // WM_TIMER of the timer that looks for Timer1's ticks while the system's
+  // loop runs.
+  void onlooking();
+  // WM_DPICHANGED: the window at the place the system suggests, its backing
+  // at the new scale.
+  void ondpichanged(unsigned dpi, const RECT& suggested);
+  // WM_GETOBJECT: the accessible parts' answer, made at the first that asks
+  // for one of them; 0 where the object is not ours.
+  LRESULT ongetobject(WPARAM wparam, LPARAM lparam);
+  // WM_DESTROY: the accessible parts go, and the message loop ends.
+  void ondestroy();
+  // A tick of the waitable timer, taken by a wait: handed to the game while
+  // Timer1 runs.
   void ontick();
   // The window's size and its backing for `dpi` dots per inch; false, the
   // old scale kept, where the system cannot make the backing's bitmaps.
@@ -106,7 +117,7 @@ class Win32Host final : public Host, public Listener, private Accessible::Window
   // end.
   [[noreturn]] void close();
   // What Windows' accessibility reads of the window.
-  HWND handle() const override { return window_; }
+  HWND hwnd() const override { return window_; }
   const std::wstring& text(Label which) const override;
   RECT place(Accessible::Child child) const override;
 
@@ -120,31 +131,8 @@ class Win32Host final : public Host, public Listener, private Accessible::Window
   std::wstring label6_;
   bool timer_ = false;
   Kernelhandle waitable_;
-  int modal_ = 0;
-  bool loaded_ = false;
   // Made at the first WM_GETOBJECT for one of its objects.
   std::unique_ptr<Accessible> accessible_;
 };
-
-// Hands the host's events to `game`, an object with load(), resized(), tick(),
-// keydown(int, int) and unload(), for as long as the returned link lives.
-template <class Game>
-[[nodiscard]] auto connectgame(Win32Host& host, Game& game) {
-  class Link final : public Win32Host::Events {
-   public:
-    explicit Link(Game& game) : game_(game) {}
-    void load() override { game_.load(); }
-    void resized() override { game_.resized(); }
-    void tick() override { game_.tick(); }
-    void keydown(int keycode, int shift) override { game_.keydown(keycode, shift); }
-    void unload() override { game_.unload(); }
-
-   private:
-    Game& game_;
-  };
-  auto link = std::make_unique<Link>(game);
-  host.show(*link);
-  return link;
-}
 
 }  // namespace morvane

@@ -113,6 +113,41 @@ TEST_F(SpokenTest, GameOverIsTheBoxAloneAfterAnyScoreSaid) {
   EXPECT_THAT(ear.said, ElementsAre("SCORE : 2", "[GAME OVER]"));
 }
 
+// The platforms' modal loops go on delivering Timer1 and the keys while the
+// box is open; none of them reaches the game, Esc and P among them.
+TEST_F(SpokenTest, NoTickAndNoKeyReachTheGameWhileTheBoxIsOpen) {
+  start(7);
+  addblock(s(), {4, 1});
+  place(s(), 7, 1, {4, -3});
+  int opened = 0;
+  host.onmessage = [this, &opened](const std::string&) {
+    // A tick let through would open the box again, inside this one.
+    if (++opened > 1) return;
+    const State before = s();
+    const std::size_t calls = host.calls.size();
+    try {
+      for (int i = 0; i < 3; ++i) form.tick();
+      for (const int key :
+           {vk::left, vk::right, vk::up, vk::down, vk::space, vk::p, vk::n, vk::escape})
+        form.keydown(key, 0);
+    } catch (const ProgramEnded&) {
+      ADD_FAILURE() << "the program ended while the box was open";
+    }
+    EXPECT_EQ(host.calls.size(), calls);
+    EXPECT_EQ(current(s()).x, current(before).x);
+    EXPECT_EQ(current(s()).y, current(before).y);
+    EXPECT_EQ(s().kind, before.kind);
+    EXPECT_EQ(s().turn, before.turn);
+    EXPECT_EQ(s().blockcount, before.blockcount);
+    EXPECT_EQ(s().score, before.score);
+    EXPECT_TRUE(host.timerenabled());
+    EXPECT_FALSE(host.ended);
+  };
+  tick();
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(host.ended);
+}
+
 TEST_F(SpokenTest, NothingIsToldWhileNoOneListensNorLaterForThatTime) {
   start(7);
   ear.on = false;

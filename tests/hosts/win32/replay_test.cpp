@@ -13,6 +13,8 @@
 #include <string>
 
 #include "control/formmain.h"
+#include "display/layout.h"
+#include "display/twips.h"
 #include "hosts/win32/win32host.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/longgame.h"
@@ -27,9 +29,11 @@ TEST(Replay, EveryHandlersPaintingLeavesThePictureOfTheRecordingHost) {
   ASSERT_TRUE(host) << "no window";
   host->timerenabled(false);  // only the replayed handlers paint
   const Backing& backing = host->backing();
-  const int ratio = backing.width() / 573;
-  ASSERT_EQ(backing.width(), 573 * ratio);
-  ASSERT_EQ(backing.height(), 422 * ratio);
+  // The client area in logical pixels, 573 × 422.
+  const int width = topixels(layout::clientwidth), height = topixels(layout::clientheight);
+  const int ratio = backing.width() / width;
+  ASSERT_EQ(backing.width(), width * ratio);
+  ASSERT_EQ(backing.height(), height * ratio);
 
   RecordingHost recording;
   ScriptedClock clock;
