@@ -161,8 +161,9 @@ def page(folder):
             at = fastgame(game, orca, at + 1)
             orca.waitfor("GAME OVER", "GAME OVER", at)
             game.key("Return")
-            done = poll("the end", lambda: (lambda s: s["ended"] and s)(game.state()))
-            check(done["focus"] == "client", f"the focus after OK on {done['focus']!r}")
+            # The end, the focus on the one button left, which plays again.
+            poll("the end, the focus on the button that plays again",
+                 lambda: (lambda s: s["ended"] and s["focus"] == "again")(game.state()))
             orca.waitfor("the end line", "The game has ended", at)
         finally:
             game.close()
