@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The package command: sets up, builds and makes a release.
-#   scripts/package.sh            the Debian package: preset "package", into
-#                                 build-package/morvane_VERSION_ARCH.deb
+#   scripts/package.sh            the Debian package, built from debian/ in a
+#                                 clean Debian 12 chroot (scripts/debian.sh):
+#                                 build-package/morvane_VERSION_amd64.deb, and
+#                                 the source package in build-package/debian/
 #   scripts/package.sh windows    the Windows release: preset "windows-package"
 #                                 (MinGW-w64, NSIS), into build-windows-package/:
 #                                 the zip and the installer (their names are
@@ -13,10 +15,52 @@
 set -euo pipefail
 source "$(dirname "$0")/prologue.sh"
 source "$(dirname "$0")/names.sh"
-# What a package holds takes the permissions packages want (rwxr-xr-x folders,
-# rw-r--r-- files) whatever the user's umask: CPack makes the .deb's parent
-# folders (./usr/, ./usr/share/ ...) and its members with the umask's.
+# What an archive holds takes the permissions packages want (rwxr-xr-x folders,
+# rw-r--r-- files) whatever the user's umask.
 umask 022
+
+# The upstream tarball, OUT/morvane_VERSION.orig.tar.xz: the tree's files in
+# morvane-VERSION/ (those git tracks and the untracked ones it does not ignore;
+# with no git, every file but the build folders), ordered by name, dated
+# SOURCE_DATE_EPOCH (the commit's time where unset), owned by root, rw-r--r--
+# or rwxr-xr-x whatever the checkout's umask. debian/ is not in it: the source
+# package carries that in a tarball of its own.
+orig_tarball() {
+  local out=$1 version=$2 list epoch
+  list=$(mktemp)
+  if git rev-parse --verify -q HEAD >/dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard |
+      while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done
+  else
+    find . \( -path ./.git -o -path ./build -o -path './build-*' -o -name node_modules \
+              -o -name __pycache__ \) -prune -o \( -type f -o -type l \) -printf '%P\0'
+  fi | grep -z -v '^debian/' | LC_ALL=C sort -z > "$list"
+  epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null ||
+                              dpkg-parsechangelog -l debian/changelog -S Timestamp)}
+  mkdir -p "$out"
+  tar --null -T "$list" --transform "s,^,morvane-$version/,S" --format=gnu \
+      --mtime="@$epoch" --owner=0 --group=0 --numeric-owner --mode=u+w,go-w,a+rX -cf - |
+    xz -6 -T1 > "$out/morvane_$version.orig.tar.xz"
+  rm -f "$list"
+}
+
+# The Debian package of the tree into OUT: the upstream tarball and what
+# scripts/debian.sh builds of it in OUT/debian/, and the package itself as
+# OUT/morvane_VERSION_ARCH.deb (packaging/downloads.txt's name). The
+# changelog's upstream version must be the project's.
+debian_package() {
+  local out=$1 version=$2 debversion
+  debversion=$(dpkg-parsechangelog -l debian/changelog -S Version)
+  if [ "${debversion%-*}" != "$version" ]; then
+    echo "package.sh: debian/changelog's newest entry is $debversion, not of $version:" \
+         "add an entry for $version-1" >&2
+    exit 1
+  fi
+  orig_tarball "$out/debian" "$version"
+  bash scripts/debian.sh "$out/debian/morvane_$version.orig.tar.xz" "$out/debian"
+  cp "$out/debian/morvane_${debversion}_$(dpkg --print-architecture).deb" \
+     "$out/$(release_name . deb)"
+}
 
 # The release: the Debian package, the Windows zip and installer and the page's
 # zip, each built from nothing in a folder of build-release/, the four files and
@@ -55,15 +99,7 @@ release() {
   rm -rf "$out"
   local configure=(-DMORVANE_REPRODUCIBLE=ON "-DMORVANE_VERSION_SUFFIX=$suffix")
 
-  # The package's program is stripped, so it is built without the debug
-  # information that would only change its build ID: that information follows
-  # the system headers line for line, and a Debian point release of them (a
-  # newer libc6-dev) would give another .deb from the same code.
-  cmake --preset package -B "$out/deb" "${configure[@]}" \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" >/dev/null
-  cmake --build "$out/deb"
-  (cd "$out/deb" && cpack -G DEB >/dev/null)
-  cp "$out/deb/$(release_name . deb)" "$out/"
+  MORVANE_VERSION_SUFFIX=$suffix debian_package "$out" "$version"
 
   local sign=()
   if [ -n "${MORVANE_SIGN_CERTIFICATE:-}" ]; then
@@ -137,8 +173,9 @@ manifests() {
 case "${1:-deb}" in
   deb)
     prologue package.sh build-package package
-    build_preset package
-    cpack --preset package
+    release_version .
+    rm -rf build-package
+    MORVANE_VERSION_SUFFIX=$suffix debian_package build-package "$version"
     ;;
   windows)
     prologue package.sh build-windows-package windows

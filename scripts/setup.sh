@@ -9,7 +9,9 @@ set -euo pipefail
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libxcb1-dev fonts-ipafont-gothic
                 qt6-wayland)
-package_packages=(dpkg-dev file)
+# The Debian package is built in a chroot of its own (scripts/debian.sh), from an
+# upstream tarball.
+package_packages=(dpkg-dev debootstrap xz-utils)
 test_packages=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils imagemagick python3
                "${package_packages[@]}" lintian desktop-file-utils appstream appstream-util)
 # Keyboard layouts under Xvfb; a headless Wayland compositor, its keys and

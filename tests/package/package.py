@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
-"""The Debian package, as a user gets it: made by CPack from this build, checked
-by lintian, unpacked with dpkg-deb into a root of its own and played there
-under an Xvfb of its own, its desktop entry and metainfo validated.
+"""The Debian package, as a user gets it: the release's source and binary
+packages checked by lintian, the .deb's fields and files read, and the .deb
+unpacked with dpkg-deb into a root of its own and played there under an Xvfb of
+its own, its desktop entry and metainfo validated.
 
-Usage: package.py build BUILD_DIR OUT_DIR      makes OUT_DIR/morvane_*.deb
-       package.py lintian OUT_DIR               no error and no warning
-       package.py fields OUT_DIR VERSION        the control fields and the files
-       package.py unpacked OUT_DIR VERSION KEYS_FILE   the unpacked files and program
+Usage: package.py lintian CHANGES            no tag at all but the overridden ones
+       package.py fields DEB VERSION          the control fields and the files
+       package.py unpacked DEB VERSION KEYS_FILE   the unpacked files and program
+The program must say MORVANE_VERSION (the environment's) to --version.
 """
 
-import glob
 import gzip
 import os
 import re
@@ -27,18 +27,14 @@ from play import play  # noqa: E402
 FILES = {
     "usr/games/morvane",
     "usr/share/applications/morvane.desktop",
-    "usr/share/metainfo/morvane.metainfo.xml",
+    "usr/share/metainfo/io.github.morvane.morvane.metainfo.xml",
     "usr/share/icons/hicolor/scalable/apps/morvane.svg",
     "usr/share/man/man6/morvane.6.gz",
     "usr/share/doc/morvane/copyright",
     "usr/share/doc/morvane/changelog.gz",
+    "usr/share/doc/morvane/changelog.Debian.gz",
+    "usr/share/lintian/overrides/morvane",
 } | {f"usr/share/icons/hicolor/{n}x{n}/apps/morvane.png" for n in (16, 22, 24, 32, 48, 64, 128, 256)}
-
-# The one warning appstreamcli gives, and why it stays: the component id is the
-# desktop id the program gives Qt, "morvane"; a reverse-DNS id would need a
-# domain of the project's own.
-APPSTREAM_ALLOWED = {"cid-desktopapp-is-not-rdns"}
-
 
 def run(*command, cwd=None):
     done = subprocess.run(command, capture_output=True, timeout=240, cwd=cwd)
@@ -46,41 +42,28 @@ def run(*command, cwd=None):
         errors="replace")
 
 
-def the_deb(out):
-    debs = glob.glob(os.path.join(out, "morvane_*.deb"))
-    check(len(debs) == 1, f"{len(debs)} packages in {out}")
-    return debs[0]
-
-
-def build(build_dir, out):
-    shutil.rmtree(out, ignore_errors=True)
-    status, text = run("cpack", "-G", "DEB", "--config", os.path.join(build_dir, "CPackConfig.cmake"),
-                       "-B", out)
-    print(text)
-    check(status == 0, f"cpack ended with status {status}")
-    deb = the_deb(out)
-    print(f"{os.path.basename(deb)}: {os.path.getsize(deb)} bytes")
-
-
-def lintian(out):
-    # --fail-on makes the status say whether an error or a warning was found.
-    status, text = run("lintian", "--fail-on", "error,warning", "--info", the_deb(out))
+def lintian(changes):
+    # Every tag shown, down to the pedantic and experimental ones, and those
+    # the overrides explain (O:); any other tag fails.
+    status, text = run("lintian", "--display-info", "--pedantic", "--display-experimental",
+                       "--show-overrides", changes)
     text = "\n".join(line for line in text.splitlines()
                      if line != "running with root privileges is not recommended!")
     print(text or "lintian: nothing to report")
     check(status == 0, f"lintian ended with status {status}")
+    tags = re.findall(r"^[EWIPX]: .*", text, re.MULTILINE)
+    check(not tags, f"{len(tags)} tags not overridden, the first: {tags[:1]}")
 
 
-def fields(out, version):
-    deb = the_deb(out)
-    check(os.path.basename(deb) == f"morvane_{version}_amd64.deb", f"named {deb}")
+def fields(deb, version):
     control = {}
     for name in ("Package", "Version", "Section", "Priority", "Maintainer", "Depends"):
         _, value = run("dpkg-deb", "-f", deb, name)
         control[name] = value.strip()
         print(f"{name}: {control[name]}")
     check(control["Package"] == "morvane", "Package")
-    check(control["Version"] == version, "Version")
+    check(re.fullmatch(re.escape(version) + r"-[0-9]+", control["Version"]),
+          f"Version {control['Version']} is not a revision of {version}")
     check(control["Section"] == "games", "Section")
     check(re.fullmatch(r".+ <[^@<>]+@[^@<>]+>", control["Maintainer"]), "Maintainer")
     depends = {d.split()[0] for d in control["Depends"].split(", ")}
@@ -105,29 +88,34 @@ def fields(out, version):
     print(f"{len(files)} files, as expected")
 
 
-def unpacked(out, version, keys_file):
+def unpacked(deb, version, keys_file):
     keys = open(keys_file, encoding="utf-8").read()
     root = tempfile.mkdtemp(prefix="morvane-package-")
     try:
-        status, text = run("dpkg-deb", "-x", the_deb(out), root)
+        status, text = run("dpkg-deb", "-x", deb, root)
         check(status == 0, f"dpkg-deb -x: {text}")
         share = os.path.join(root, "usr", "share")
         desktop = os.path.join(share, "applications", "morvane.desktop")
-        metainfo = os.path.join(share, "metainfo", "morvane.metainfo.xml")
+        metainfo = os.path.join(share, "metainfo", "io.github.morvane.morvane.metainfo.xml")
 
         status, text = run("desktop-file-validate", desktop)
         print(f"desktop-file-validate: status {status}\n{text}")
         check(status == 0 and not text.strip(), "desktop-file-validate found faults")
 
-        status, text = run("appstreamcli", "validate", "--no-net", metainfo)
-        print(f"appstreamcli validate --no-net: status {status}\n{text}")
-        tags = set(re.findall(r"^[EWI]: [^:]+:(?:\d+:)? ?([a-z0-9-]+)", text, re.MULTILINE))
-        check(not re.search(r"^E:", text, re.MULTILINE), "appstreamcli found errors")
-        check(tags <= APPSTREAM_ALLOWED, f"appstreamcli found {sorted(tags - APPSTREAM_ALLOWED)}")
+        # The metainfo and, beside it, the desktop entry and icons it names.
+        status, text = run("appstreamcli", "validate-tree", "--pedantic", "--no-net", root)
+        print(f"appstreamcli validate-tree --pedantic --no-net: status {status}\n{text}")
+        check(status == 0, "appstreamcli found faults")
+        status, text = run("appstreamcli", "validate", "--pedantic", "--no-net", metainfo)
+        check(status == 0, f"appstreamcli validate --pedantic: status {status}\n{text}")
 
-        status, text = run("appstream-util", "validate-relax", "--nonet", metainfo)
-        print(f"appstream-util validate-relax --nonet: status {status}\n{text}")
-        check(status == 0, "appstream-util validate-relax failed")
+        status, text = run("appstream-util", "validate", "--nonet", metainfo)
+        print(f"appstream-util validate --nonet: status {status}\n{text}")
+        check(status == 0, "appstream-util validate failed")
+        for needed in ("<release version=\"" + version + "\" date=", "<content_rating ",
+                       "<launchable type=\"desktop-id\">morvane.desktop<", "<binary>morvane<",
+                       "<keyword>puzzle<", "<keyword xml:lang=\"ja\">"):
+            check(needed in open(metainfo, encoding="utf-8").read(), f"the metainfo lacks {needed}")
 
         entry = dict(line.rstrip("\n").split("=", 1) for line in open(desktop, encoding="utf-8")
                      if "=" in line)
@@ -176,7 +164,7 @@ def unpacked(out, version, keys_file):
 def main():
     action, arguments = sys.argv[1], sys.argv[2:]
     try:
-        {"build": build, "lintian": lintian, "fields": fields, "unpacked": unpacked}[action](
+        {"lintian": lintian, "fields": fields, "unpacked": unpacked}[action](
             *arguments)
     except Failure as failure:
         print(f"FAILED package {action}: {failure}", file=sys.stderr)

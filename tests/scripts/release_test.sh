@@ -5,11 +5,15 @@
 # of the tree's files (tracked and untracked, not ignored) in a new folder at
 # another path, without git (given the date and the version's suffix the first
 # took from it), under another umask, time zone and locale, some seconds later.
+# Both build the Debian package in the first tree's chroots (build-chroot/).
 # Each file of the first run's SHA256SUMS must be named there, exist in both and
-# be equal, and so must the manifests for winget and Scoop; on a difference the
-# test names the file, its first differing byte and, where Debian's diffoscope
-# is installed, the first lines it shows. The manifests are then checked against
-# their formats and the release's files (tests/package/manifests.py).
+# be equal, and so must the manifests for winget and Scoop and the source
+# package's upstream tarball, Debian tarball and .dsc; on a difference the test
+# names the file, its first differing byte and, where Debian's diffoscope is
+# installed, the first lines it shows. The manifests are then checked against
+# their formats and the release's files (tests/package/manifests.py), and the
+# first run's Debian package (tests/package/package.py): lintian over its
+# .changes, its fields and files, and the unpacked program played.
 # Usage: release_test.sh SOURCE_DIR
 set -uo pipefail
 source_dir=$(cd "$1" && pwd)
@@ -37,6 +41,7 @@ mkdir "$other/tree"
 echo "release: the second run, in $other/tree/build-release/ (umask 077, TZ=JST-9, LC_ALL=POSIX)"
 if ! (cd "$other/tree" && umask 077 &&
       env SOURCE_DATE_EPOCH="$epoch" MORVANE_VERSION_SUFFIX="$suffix" MORVANE_FORGE=$forge TZ=JST-9 \
+          MORVANE_CHROOTS="${MORVANE_CHROOTS:-$source_dir/build-chroot}" \
           LANG=POSIX LC_ALL=POSIX bash scripts/package.sh release); then
   echo "release: the release command failed in $other/tree"
   echo "0 passed, 1 failed"
@@ -55,7 +60,10 @@ else
 fi
 manifests=()
 for file in "$first"/winget/* "$first"/scoop/*; do manifests+=("${file#"$first"/}"); done
-for file in "${expected[@]}" SHA256SUMS "${manifests[@]}"; do
+debversion=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+debian=("debian/morvane_$version.orig.tar.xz" "debian/morvane_$debversion.debian.tar.xz"
+        "debian/morvane_$debversion.dsc")
+for file in "${expected[@]}" SHA256SUMS "${manifests[@]}" "${debian[@]}"; do
   if [ ! -f "$first/$file" ] || [ ! -f "$second/$file" ]; then
     failures=$((failures + 1)); echo "FAILED $file: missing from a run"
   elif cmp -s "$first/$file" "$second/$file"; then
@@ -78,5 +86,17 @@ if python3 "$source_dir/tests/package/manifests.py" "$first" "$forge" | sed 's/^
 else
   failures=$((failures + 1)); echo "FAILED the manifests"
 fi
+
+package_check() {
+  if MORVANE_VERSION=$version$suffix python3 "$source_dir/tests/package/package.py" "$@"; then
+    passed=$((passed + 1))
+  else
+    failures=$((failures + 1))
+  fi
+}
+deb=$first/$(release_name "$source_dir" deb)
+package_check lintian "$first/debian/morvane_${debversion}_$(dpkg --print-architecture).changes"
+package_check fields "$deb" "$version"
+package_check unpacked "$deb" "$version" "$source_dir/packaging/keys.txt"
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]
