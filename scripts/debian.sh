@@ -122,6 +122,8 @@ chown "$builder" "$root/build" "$root/build/${orig##*/}"
 chroot --userspec="$builder" "$root" tar -xf "/build/${orig##*/}" -C /build
 tree=$(cd "$root/build" && echo morvane-*/)
 cp -r "$top/debian" "$root/build/$tree"
+# The Debian tarball holds debian/ as the modes say, not the checkout's umask.
+chmod -R u+w,go-w,a+rX "$root/build/$tree/debian"
 chown -R "$builder" "$root/build/$tree/debian"
 mount_chroot "$root"
 passed=(HOME=/home/builder USER=builder LOGNAME=builder
