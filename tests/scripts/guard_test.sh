@@ -17,7 +17,7 @@ chmod 755 "$work"
 tree() {
   rm -rf "$work/tree"
   mkdir -p "$work/tree/scripts"
-  cp "$source_dir"/scripts/{prologue.sh,steps.sh,run.sh,test.sh,package.sh,web.sh,screenshot.sh,icons.sh} \
+  cp "$source_dir"/scripts/{prologue.sh,names.sh,steps.sh,run.sh,test.sh,package.sh,web.sh,screenshot.sh,icons.sh} \
      "$work/tree/scripts/"
   printf '#!/bin/sh\necho reached-setup\nexit 3\n' >"$work/tree/scripts/setup.sh"
   chmod -R a+rX "$work/tree"
