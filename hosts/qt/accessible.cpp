@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <mutex>
 #include <utility>
 
 #include "display/layout.h"
@@ -79,11 +80,8 @@ constexpr qsizetype kept = 4;
 }  // namespace
 
 void installaccessible() {
-  static const bool done = [] {
-    QAccessible::installFactory(factory);
-    return true;
-  }();
-  (void)done;
+  static std::once_flag once;
+  std::call_once(once, [] { QAccessible::installFactory(factory); });
 }
 
 void giverole(QWidget& widget, Role role) {

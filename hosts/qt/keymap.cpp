@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "control/keys.h"
+
 #ifdef MORVANE_XKBCOMMON
 #include <xkbcommon/xkbcommon.h>
 
@@ -10,66 +12,39 @@
 
 namespace morvane {
 
+namespace {
+
+struct Keycode {
+  int qt;
+  int vk;
+};
+
+// The keys other than letters, digits and F1 to F24 that have a virtual-key
+// code: the game's own by their names, the rest by Windows' numbers.
+constexpr Keycode keycodes[] = {
+    {Qt::Key_Escape, vk::escape}, {Qt::Key_Space, vk::space}, {Qt::Key_Left, vk::left},
+    {Qt::Key_Up, vk::up},         {Qt::Key_Right, vk::right}, {Qt::Key_Down, vk::down},
+    {Qt::Key_Backspace, 0x08},    {Qt::Key_Tab, 0x09},        {Qt::Key_Backtab, 0x09},
+    {Qt::Key_Clear, 0x0c},        {Qt::Key_Return, 0x0d},     {Qt::Key_Enter, 0x0d},
+    {Qt::Key_Shift, 0x10},        {Qt::Key_Control, 0x11},    {Qt::Key_Alt, 0x12},
+    {Qt::Key_Pause, 0x13},        {Qt::Key_CapsLock, 0x14},   {Qt::Key_PageUp, 0x21},
+    {Qt::Key_PageDown, 0x22},     {Qt::Key_End, 0x23},        {Qt::Key_Home, 0x24},
+    {Qt::Key_Print, 0x2c},        {Qt::Key_Insert, 0x2d},     {Qt::Key_Delete, 0x2e},
+    {Qt::Key_NumLock, 0x90},      {Qt::Key_ScrollLock, 0x91},
+};
+
+}  // namespace
+
 int virtualkey(int qtkey) {
-  // Letters and digits carry the same numbers in both schemes.
+  // Letters and digits carry the same numbers in both schemes (vk::n, vk::p).
   if ((qtkey >= Qt::Key_A && qtkey <= Qt::Key_Z) || (qtkey >= Qt::Key_0 && qtkey <= Qt::Key_9)) {
     return qtkey;
   }
   if (qtkey >= Qt::Key_F1 && qtkey <= Qt::Key_F24) return 0x70 + (qtkey - Qt::Key_F1);
-  switch (qtkey) {
-    case Qt::Key_Backspace:
-      return 0x08;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      return 0x09;
-    case Qt::Key_Clear:
-      return 0x0c;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return 0x0d;
-    case Qt::Key_Shift:
-      return 0x10;
-    case Qt::Key_Control:
-      return 0x11;
-    case Qt::Key_Alt:
-      return 0x12;
-    case Qt::Key_Pause:
-      return 0x13;
-    case Qt::Key_CapsLock:
-      return 0x14;
-    case Qt::Key_Escape:
-      return 0x1b;
-    case Qt::Key_Space:
-      return 0x20;
-    case Qt::Key_PageUp:
-      return 0x21;
-    case Qt::Key_PageDown:
-      return 0x22;
-    case Qt::Key_End:
-      return 0x23;
-    case Qt::Key_Home:
-      return 0x24;
-    case Qt::Key_Left:
-      return 0x25;
-    case Qt::Key_Up:
-      return 0x26;
-    case Qt::Key_Right:
-      return 0x27;
-    case Qt::Key_Down:
-      return 0x28;
-    case Qt::Key_Print:
-      return 0x2c;
-    case Qt::Key_Insert:
-      return 0x2d;
-    case Qt::Key_Delete:
-      return 0x2e;
-    case Qt::Key_NumLock:
-      return 0x90;
-    case Qt::Key_ScrollLock:
-      return 0x91;
-    default:
-      return 0;
+  for (const Keycode& key : keycodes) {
+    if (key.qt == qtkey) return key.vk;
   }
+  return 0;
 }
 
 int shiftstate(Qt::KeyboardModifiers modifiers) {

@@ -24,7 +24,6 @@ int main(int argc, char** argv) {
   morvane::SystemClock clock;
   morvane::TwisterGenerator generator;
   morvane::Spokenform game(host, host, clock, generator);
-  const auto link = morvane::connectgame(host, game);
-  host.window().show();
+  host.show(game);
   return QApplication::exec();
 }

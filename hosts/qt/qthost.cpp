@@ -49,17 +49,22 @@ class Plainbuttons final : public QProxyStyle {
 
 QtHost::QtHost() {
   QTimer& timer = window_.timer();
-  connect(&timer, &QTimer::timeout, this, [this] {
-    if (modal_ == 0) handle([this] { emit tick(); });
-  });
-  connect(&window_, &Window::load, this, [this] { handle([this] { emit load(); }); });
-  connect(&window_, &Window::resized, this, [this] { handle([this] { emit resized(); }); });
+  connect(&timer, &QTimer::timeout, this, [this] { deliver([](Events& game) { game.tick(); }); });
+  connect(&window_, &Window::load, this, [this] { deliver([](Events& game) { game.load(); }); });
+  connect(&window_, &Window::resized, this,
+          [this] { deliver([](Events& game) { game.resized(); }); });
   connect(&window_, &Window::keypressed, this, [this](int keycode, int shift) {
-    if (modal_ == 0) handle([&] { emit keydown(keycode, shift); });
+    deliver([=](Events& game) { game.keydown(keycode, shift); });
   });
-  connect(&window_, &Window::closing, this, [this] { handle([this] { emit unload(); }); });
+  connect(&window_, &Window::closing, this,
+          [this] { deliver([](Events& game) { game.unload(); }); });
   QCoreApplication::instance()->installNativeEventFilter(this);
   timer.start();
+}
+
+void QtHost::show(Events& game) {
+  events_ = &game;
+  window_.show();
 }
 
 QtHost::~QtHost() {
@@ -122,10 +127,8 @@ void QtHost::messagebox(const std::string& text) {
     }
   }
   // Qt goes on firing Timer1 inside the box's own event loop, and keys reach
-  // the window; both are held back until the box is dismissed.
-  ++modal_;
+  // the window: both are handed on, and the game holds them back.
   box.exec();
-  --modal_;
 }
 
 bool QtHost::listening() const { return QAccessible::isActive(); }
@@ -152,7 +155,7 @@ bool QtHost::nativeEventFilter(const QByteArray& type, void* message, qintptr*) 
   if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
   const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
   const WId ours = window_.internalWinId();
-  if (ours != 0 && destroyed->window == ours) handle([this] { emit unload(); });
+  if (ours != 0 && destroyed->window == ours) deliver([](Events& game) { game.unload(); });
 #else
   (void)type;
   (void)message;

@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -74,7 +75,8 @@ QLabel* label(QWidget* parent, const char* name, const layout::Rect& place, Colo
 // on Wayland) is in that gothic too, at the platform's size, as a Japanese
 // desktop has it; so the box loads no second face.
 void usegothic() {
-  static const bool done = [] {
+  static std::once_flag once;
+  std::call_once(once, [] {
     QFont::insertSubstitutions(qtext(layout::Label2font),
                                {QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
                                 QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
@@ -82,9 +84,7 @@ void usegothic() {
     if (const qreal points = QApplication::font().pointSizeF(); points > 0)
       standard.setPointSizeF(points);
     QApplication::setFont(standard);
-    return true;
-  }();
-  (void)done;
+  });
 }
 
 QFont gothic() { return QFont(qtext(layout::Label2font)); }
@@ -162,7 +162,7 @@ Window::Window() : timer_(new QTimer(this)) {
   usegothic();
   installaccessible();
   giverole(*this, Role::window);
-  setObjectName(QStringLiteral("Formmain"));
+  setObjectName(qtext(layout::formname));
   setWindowTitle(qtext(layout::caption));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -27,7 +27,7 @@ qsizetype notes(QWidget& window) {
 
 TEST(Accessible, TheWindowTheWellAndTheLabelsHaveTheirRolesAndNames) {
   Game game;
-  game.window.show();
+  game.show();
   QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&game.window);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->role(), QAccessible::Window);
@@ -56,7 +56,7 @@ TEST(Accessible, TheWindowTheWellAndTheLabelsHaveTheirRolesAndNames) {
 // offscreen platform cannot be made to listen.
 TEST(Accessible, NothingIsMadeToBeToldWhileNoOneListens) {
   Game game;
-  game.window.show();
+  game.show();
   for (const auto key : {Qt::Key_P, Qt::Key_P, Qt::Key_N, Qt::Key_Space}) {
     QTest::keyClick(&game.window, key);
   }

@@ -3,6 +3,9 @@
 // message once dismissed. Each must end with status 0 and nothing after it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QTest>
 #include <cstdlib>
 
@@ -22,7 +25,7 @@ TEST(EndingDeathTest, EscEndsTheProgramWithStatusZero) {
   EXPECT_EXIT(
       {
         Game game;
-        game.window.show();
+        game.show();
         QTest::keyClick(&game.window, Qt::Key_Escape);
         std::_Exit(carriedon);
       },
@@ -33,7 +36,7 @@ TEST(EndingDeathTest, EscEndsAPausedGameToo) {
   EXPECT_EXIT(
       {
         Game game;
-        game.window.show();
+        game.show();
         QTest::keyClick(&game.window, Qt::Key_P);
         if (game.host.timerenabled()) std::_Exit(carriedon);
         QTest::keyClick(&game.window, Qt::Key_Escape);
@@ -46,7 +49,7 @@ TEST(EndingDeathTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
   EXPECT_EXIT(
       {
         Game game;
-        game.window.show();
+        game.show();
         game.window.close();
         std::_Exit(carriedon);
       },
@@ -60,26 +63,37 @@ void restonthetop(State& s) {
   addblock(s, {5, 2});
 }
 
-// Ends the child if a tick reaches the game while a box is open.
-void forbidtickswhileopen(QtHost& host) {
-  QObject::connect(&host, &QtHost::tick, [] {
-    if (QApplication::activeModalWidget() != nullptr) std::_Exit(tickwhileopen);
-  });
+// Ends the child if a tick or a key changed the game while a box was open.
+void forbidchangeswhileopen(const Game& game) {
+  if (game.watch.changed != 0) std::_Exit(tickwhileopen);
+}
+
+// Inside the box's loop: sends keys to the window itself, past Qt's blocking
+// of input to it; the host hands them on, and ends the child where it did not.
+void presswhileopen(Game& game) {
+  const int before = game.watch.keys;
+  for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Down, Qt::Key_Space, Qt::Key_P}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&game.window, &press);
+  }
+  if (game.watch.keys != before + 4) std::_Exit(notheld);
 }
 
 // A hard drop that ends the game opens the box inside the key press, while
-// Timer1 goes on firing.
+// Timer1 goes on firing and keys reach the window: the host hands them on, and
+// none of them changes the game.
 TEST(EndingDeathTest, GameOverByAKeyHoldsTicksBackAndEndsWithStatusZeroOnceDismissed) {
   EXPECT_EXIT(
       {
         Game game;
-        game.window.show();
-        forbidtickswhileopen(game.host);
+        game.show();
         const int* firings = countmodalfirings(game.window);
         const auto held = [&] { return *firings >= 3; };
         dismisswhen(held, [&](QMessageBox& box) {
           if (box.text() != qtext(layout::gameover)) std::_Exit(nobox);
-          if (*firings < 3) std::_Exit(notheld);
+          if (*firings < 3 || game.watch.ticks < 1) std::_Exit(notheld);
+          presswhileopen(game);
+          forbidchangeswhileopen(game);
         });
         restonthetop(game.state());
         QTest::keyClick(&game.window, Qt::Key_Space);
@@ -93,12 +107,12 @@ TEST(EndingDeathTest, GameOverByATickEndsWithStatusZeroOnceDismissed) {
   EXPECT_EXIT(
       {
         Game game;
-        game.window.show();
-        forbidtickswhileopen(game.host);
+        game.show();
         const int* firings = countmodalfirings(game.window);
         const auto held = [&] { return *firings >= 2; };
         dismisswhen(held, [&](QMessageBox& box) {
           if (box.text() != qtext(layout::gameover)) std::_Exit(nobox);
+          forbidchangeswhileopen(game);
         });
         restonthetop(game.state());
         QTest::qWait(20000);

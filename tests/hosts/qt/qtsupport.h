@@ -11,29 +11,80 @@
 #include <QSize>
 #include <QTimer>
 #include <functional>
-#include <memory>
 
+#include "control/events.h"
 #include "control/spokenform.h"
 #include "display/host.h"
 #include "display/layout.h"
 #include "display/twips.h"
 #include "hosts/qt/qthost.h"
 #include "hosts/qt/window.h"
+#include "rules/state.h"
 #include "tests/support/fixtures.h"
 
 namespace morvane::testing {
 
+// Events that only count what the host hands on.
+struct Tally final : Events {
+  void load() override { ++loads; }
+  void resized() override { ++resizes; }
+  void tick() override { ++ticks; }
+  void keydown(int, int) override { ++keys; }
+  void unload() override { ++unloads; }
+  int loads = 0, resizes = 0, ticks = 0, keys = 0, unloads = 0;
+};
+
+// Between the host and the game: hands every event on, and counts the ticks
+// and keys the host hands on while a modal box is open, and those of them
+// that changed the game.
+class Boxwatch final : public Events {
+ public:
+  explicit Boxwatch(Spokenform& game) : game_(game) {}
+
+  void load() override { game_.load(); }
+  void resized() override { game_.resized(); }
+  void tick() override {
+    watch(ticks, [this] { game_.tick(); });
+  }
+  void keydown(int keycode, int shift) override {
+    watch(keys, [&] { game_.keydown(keycode, shift); });
+  }
+  void unload() override { game_.unload(); }
+
+  int ticks = 0;    // handed on while a box was open
+  int keys = 0;     // the same
+  int changed = 0;  // of them, those after which the game was not as before
+
+ private:
+  template <class Event>
+  void watch(int& count, Event event) {
+    if (QApplication::activeModalWidget() == nullptr) return event();
+    ++count;
+    const State& s = game_.state();
+    const State before = s;
+    event();
+    const Piece &now = current(s), &was = current(before);
+    if (now.x != was.x || now.y != was.y || s.kind != before.kind || s.turn != before.turn ||
+        s.blockcount != before.blockcount || s.score != before.score)
+      ++changed;
+  }
+
+  Spokenform& game_;
+};
+
 // The host and its window with the game in it, wired as the program's main
-// wires them. Every spawn draws 0.5: type 4.
+// wires them, through a Boxwatch. Every spawn draws 0.5: type 4.
 struct Game {
   State& state() { return formmain.state(); }
+  // Hands the window's events to the game and shows the window.
+  void show() { host.show(watch); }
 
   QtHost host;
   Window& window = host.window();
   ScriptedClock clock;
   ScriptedGenerator generator;
   Spokenform formmain{host, host, clock, generator};
-  std::unique_ptr<QObject> link = connectgame(host, formmain);
+  Boxwatch watch{formmain};
 };
 
 // The window's client area in logical pixels.

@@ -47,7 +47,7 @@ TEST(Replay, EveryHandlersPaintingLeavesThePictureOfTheRecordingHost) {
   Formmain game(recording, clock, generator);
   int compared = 0;
   const Longgame played = playlonggame(game, recording, 7, 6000, [&] {
-    host.handle([&] { replaydrawing(host, recording.calls); });
+    host.batch([&] { replaydrawing(host, recording.calls); });
     ++compared;
     const auto at = firstdifference(recording.picture, ratio, [&](int y) {
       return reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));

@@ -63,7 +63,7 @@ class Scale : public ::testing::Test {
     // bring its falling piece in (grey, from the scripted draws) on a slow
     // machine before the picture is taken.
     game.host.timerenabled(false);
-    game.window.show();
+    game.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&game.window));
   }
   // The window as painted, in device pixels, with its grid.

@@ -134,7 +134,7 @@ TEST_F(Surface, OnlyTheTouchedRectangleIsPaintedAgain) {
 TEST_F(Surface, AHandlersPaintingIsShownAsOneRectangleWhenItReturns) {
   Painted painted;
   window.installEventFilter(&painted);
-  host.handle([&] {
+  host.batch([&] {
     host.fillrect(3000, 3000, 3300, 3300, orange);  // pixels 200..220
     host.drawline(2505, 5995, 2700, 5995, white);   // pixels 167..180 of row 400
     host.drawline(2500, 2505, 2805, 2700, white);   // a slanted line

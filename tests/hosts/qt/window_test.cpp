@@ -128,10 +128,10 @@ TEST(WindowTimer, Timer1TicksEvery250msFromTheStartWhileEnabled) {
   EXPECT_TRUE(timer->isActive());
   EXPECT_TRUE(host.timerenabled());
 
-  int ticks = 0;
-  QObject::connect(&host, &QtHost::tick, [&] { ++ticks; });
-  window.show();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 5000));
+  Tally events;
+  host.show(events);
+  EXPECT_EQ(events.loads, 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return events.ticks >= 2; }, 5000));
 }
 
 // The pixels of a layout rectangle, worked out by hand from its twips.
@@ -143,7 +143,7 @@ struct Place {
 class WindowLayout : public ::testing::Test {
  protected:
   WindowLayout() {
-    game.window.show();
+    game.show();
     // Nothing falls into the well while the picture is read.
     game.host.timerenabled(false);
     picture = grabbed(game.window);
@@ -284,7 +284,7 @@ TEST_F(WindowLayout, TextsAreInProportionalJapaneseGothicAndTheHelpFitsTheBox) {
 
 TEST(WindowLabels, ScoreLabelReadsItsDesignTextThenTheGameScore) {
   Game game;
-  game.window.show();
+  game.show();
   QLabel& score = labelof(game.window, "Label2");
   EXPECT_EQ(score.text(), qtext(layout::Label2designtext));
 
