@@ -52,17 +52,19 @@
     const unit = page.fitted() ? page.layoutunit() * dpr : 1;
     const width = page.width = Math.ceil(devicewidth / unit - 1e-9) * unit;
     const height = page.height = Math.ceil(deviceheight / unit - 1e-9) * unit;
-    for (const canvas of canvases) {
-      if (canvas.width !== width || canvas.height !== height) {
-        canvas.width = width;
-        canvas.height = height;
-      }
+    // A canvas given a new size is cleared by it (the game's, opaque, to
+    // black); one that keeps its size is cleared here.
+    const kept = canvases.map((canvas) => {
       canvas.style.width = width / dpr + 'px';
       canvas.style.height = height / dpr + 'px';
-    }
+      if (canvas.width === width && canvas.height === height) return true;
+      canvas.width = width;
+      canvas.height = height;
+      return false;
+    });
     colours[0] = colours[1] = '';
-    page.wipe();
-    contexts[1].clearRect(0, 0, width, height);
+    if (kept[0]) page.wipe();
+    if (kept[1]) contexts[1].clearRect(0, 0, width, height);
     client.style.width = width / dpr + 'px';
     client.style.height = height / dpr + 'px';
     byid('window').style.width = width / dpr + 'px';
