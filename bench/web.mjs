@@ -9,9 +9,10 @@
 // whose change is in the very next frame; the deviation of Timer1's period
 // over a minute (p90 and p99), and the same in Firefox ESR (p90). Prints each
 // figure beside its budget; exits 1 if one misses it.
-// Usage: node bench/web.mjs [seconds of ticks, default 60] [loads, default 21]   (after the web build)
+// Usage: node bench/web.mjs [seconds of ticks, default 60] [loads, default 21]   (after the web build;
+// MORVANE_PAGE=FOLDER times another build, MORVANE_BESIDE=FOLDER another beside it)
 import {readFileSync} from 'node:fs';
-import {join} from 'node:path';
+import {join, resolve} from 'node:path';
 import {gzipSync} from 'node:zlib';
 
 import {launch, launchfirefox, pagefolder, serve, until} from '../tests/hosts/web/harness.mjs';
@@ -47,27 +48,36 @@ report('transfer size, gzip', total / 1024, 'KiB', 200);
 
 const server = await serve();
 const floor = await serve(floorfolder());
+// Another build of the page (MORVANE_BESIDE, a folder as build-web/page/),
+// visited in turn with this one and the floor: its start figures beside.
+const beside = process.env.MORVANE_BESIDE ? await serve(resolve(process.env.MORVANE_BESIDE)) : null;
 const browser = await launch();
 const median = (values) => percentile(values, 50);
 try {
-  // First visits, each in a fresh profile, the game's page and the floor's in turn.
+  // First visits, each in a fresh profile, the game's page, the floor's (and
+  // the page beside) in turn: their visits by name.
   const visits = async (viewport, rate) => {
-    const where = {};
+    const pages = [['game', server.url], ['floor', floor.url], ...(beside ? [['beside', beside.url]] : [])];
+    const where = {}, kept = {};
     {
       const context = await browser.createBrowserContext();
-      where.game = await points(context, server.url, viewport);
-      where.floor = await points(context, floor.url, viewport);
+      for (const [name, url] of pages) where[name] = await points(context, url, viewport);
       await context.close();
     }
-    const game = [], bare = [];
     for (let load = 0; load < loads; ++load) {
-      for (const [url, kept, at] of [[server.url, game, where.game], [floor.url, bare, where.floor]]) {
+      for (const [name, url] of pages) {
         const context = await browser.createBrowserContext();
-        kept.push(await visit(context, url, viewport, at, rate));
+        (kept[name] ||= []).push(await visit(context, url, viewport, where[name], rate));
         await context.close();
       }
     }
-    return {game, floor: bare};
+    if (beside) {
+      console.log(`  beside (${process.env.MORVANE_BESIDE}), ${viewport.width} × ${viewport.height} ×${rate}: ` +
+                  `client drawn ${median(kept.beside.map((v) => v.drawn)).toFixed(1)} ms, first square ` +
+                  `${median(kept.beside.map((v) => v.square)).toFixed(1)} ms, ` +
+                  `${median(kept.beside.map((v) => v.square - v.drawn)).toFixed(1)} ms after the client drawn`);
+    }
+    return kept;
   };
   const desk = {width: 800, height: 600};
   const first = await visits(desk, 1);
@@ -79,21 +89,27 @@ try {
            median(list.map((v) => v.square)), 'ms', 300 + period);
   };
   starts('first visits', first.game);
-  // The first load of this profile installs the offline copy; the later ones
-  // start from it.
-  const context = await browser.createBrowserContext();
-  {
+  // The first load of a profile installs the offline copy; the later ones
+  // start from it (the page beside in a profile of its own, in turn).
+  const offline = async (url) => {
+    const context = await browser.createBrowserContext();
     const page = await context.newPage();
-    await page.goto(server.url);
+    await page.goto(url);
     await until(page, async () => navigator.serviceWorker.controller &&
                                   (await caches.keys()).length === 1, 'the offline copy');
     await page.close();
+    return {context, url, where: await points(context, url, desk), kept: []};
+  };
+  const copies = [await offline(server.url), ...(beside ? [await offline(beside.url)] : [])];
+  for (let load = 0; load < loads; ++load) {
+    for (const copy of copies) copy.kept.push(await visit(copy.context, copy.url, desk, copy.where));
   }
-  const where = await points(context, server.url, desk);
-  const repeats = [];
-  for (let load = 0; load < loads; ++load) repeats.push(await visit(context, server.url, desk, where));
-  starts('from the offline copy', repeats);
-  await context.close();
+  starts('from the offline copy', copies[0].kept);
+  if (beside) {
+    console.log(`  beside, from its offline copy: client drawn ${median(copies[1].kept.map((v) => v.drawn)).toFixed(1)} ` +
+                `ms, first square ${median(copies[1].kept.map((v) => v.square)).toFixed(1)} ms`);
+  }
+  for (const copy of copies) await copy.context.close();
 
   // A phone upright, its CPU slowed 4 and 6 times: the client drawn against
   // the floor's, and the first square after the client drawn (the first tick
@@ -163,6 +179,7 @@ try {
   await firefox.close();
   server.close();
   floor.close();
+  beside?.close();
 }
 
 // Timer1's period for `seconds`; N now and then, so that no GAME OVER stops
