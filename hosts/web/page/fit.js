@@ -29,6 +29,8 @@
   // (half of them on each side).
   page.scale = 1;
   page.arrangement = page.touch ? 'below' : 'alone';
+  // The height of the lines under the window, in CSS pixels, once measured.
+  page.underheight = 0;
 
   // The shortest length of whole CSS pixels that is whole device pixels too:
   // the page puts the window's edges only at its multiples. Chromium places a
@@ -178,7 +180,11 @@
     frame.style.left = left + 'px';
     frame.style.top = top + 'px';
     const lines = under.style;
-    if (page.fitted()) {
+    // Under the window where they fit there (as far as they were measured).
+    const below = top + size.height + 12;
+    const over = page.fitted() || below + page.underheight > here.top + here.height;
+    under.classList.toggle('over', over);
+    if (over) {
       lines.left = left + 'px';
       lines.right = 'auto';
       lines.width = size.width + 'px';
@@ -187,7 +193,7 @@
       lines.left = '0';
       lines.right = '0';
       lines.width = '';
-      lines.top = top + size.height + 12 + 'px';
+      lines.top = below + 'px';
     }
     page.observer.placed(page.scale, page.arrangement);
   };

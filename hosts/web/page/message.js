@@ -32,6 +32,9 @@
     page.unsay();
     page.say('ゲームは終わりました。', 'The game has ended.', 'ended');
     again.hidden = false;
+    // Over the client where the window leaves no room under it for the button.
+    page.underheight = byid('under').getBoundingClientRect().height;
+    page.position();
     // The keys go to the button: Enter or Space plays again.
     again.focus({preventScroll: true});
   };

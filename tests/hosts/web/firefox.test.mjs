@@ -1,6 +1,7 @@
 // The page in a second engine, Firefox ESR over WebDriver BiDi: it draws, the
 // keys play, GAME OVER holds the game until OK and the game then ends, and
-// nothing is reported on the console from the load to the end.
+// nothing is reported on the console from the load to the end; the end
+// screen's button plays again.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
@@ -39,7 +40,7 @@ function picture(page) {
   });
 }
 
-test('Firefox: the page draws, plays, ends at GAME OVER\'s OK, with no console error', async () => {
+test('Firefox: the page draws, plays, ends at GAME OVER\'s OK, with no console error, and plays again', async () => {
   const page = await browser.newPage();
   const reported = [];
   page.on('console', (message) => {
@@ -85,5 +86,10 @@ test('Firefox: the page draws, plays, ends at GAME OVER\'s OK, with no console e
   const ended = await page.evaluate(() => performance.now());
   await until(page, (ended) => performance.now() > ended + 500, 'half a second', 10, ended);
   assert.deepEqual(reported, []);
+  // The end screen's button starts the program afresh.
+  await page.evaluate(() => { window.oldgame = true; });
+  await page.click('#again');
+  await until(page, () => !window.oldgame && window.morvaneobserver?.counts.ticks >= 2 &&
+                          Label2.textContent === 'SCORE : 0' && !Module.page.ended, 'a new game');
   await page.close();
 });

@@ -3,13 +3,14 @@
 // the lines the page shows when it cannot run, the offline copy and the app's
 // manifest.
 import assert from 'node:assert/strict';
-import {createHash} from 'node:crypto';
-import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {cpSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
 import {launch, pagefolder, serve, until} from './harness.mjs';
+import {cachenames, crisp, errors, gameover, geometry, kept, onscreen, rebuild, said, status, tap}
+  from './pagetools.mjs';
 
 // What the page must show, written out as display/layout.h defines it: the
 // caption 「モルヴェイン」, the 573 × 422 client area, the help text, the
@@ -36,16 +37,6 @@ async function open(scale = 1, url = server.url) {
   await page.goto(url);
   await until(page, () => window.morvaneobserver?.counts.firstframe > 0, 'the first picture');
   return page;
-}
-
-// The line under the window: its Japanese and its English text, and whether
-// it shows.
-function status(page) {
-  return page.evaluate(() => {
-    const line = document.getElementById('status');
-    const text = (lang) => line.querySelector(`[lang="${lang}"]`)?.textContent;
-    return {ja: text('ja'), en: text('en'), hidden: line.hidden};
-  });
 }
 
 // The well as the game's canvas holds it, read at each cell's centre: the
@@ -284,16 +275,6 @@ describe('the game keys', () => {
   });
 });
 
-// Hard drops until the well is full; the dialog is then open.
-async function gameover(page) {
-  for (let drop = 0; drop < 60 && !(await page.evaluate(() => Module.page.modal)); ++drop) {
-    await until(page, (t) => Module.page.modal || morvaneobserver.counts.ticks > t, 'a tick', 10,
-                await page.evaluate(() => morvaneobserver.counts.ticks));
-    await page.keyboard.press('Space');
-  }
-  await until(page, () => Module.page.modal && document.getElementById('message').open, 'GAME OVER');
-}
-
 describe('the end', () => {
   test('GAME OVER holds the game in its dialog until OK, then the game has ended, with no console error', async () => {
     const page = await browser.newPage();
@@ -435,39 +416,6 @@ describe('the zoom', () => {
   });
 });
 
-// What the screen shows of a CSS rectangle, taken as a picture and read in the
-// page (a phone's picture is millions of values): `read` gets the picture's
-// pixel(x, y) as "r,g,b", its size and `args`.
-async function onscreen(page, clip, read, ...args) {
-  const png = await page.screenshot({encoding: 'base64', clip, captureBeyondViewport: false});
-  return page.evaluate(async (png, source, args) => {
-    const image = new Image();
-    image.src = 'data:image/png;base64,' + png;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const context = canvas.getContext('2d', {willReadFrequently: true});
-    context.drawImage(image, 0, 0);
-    const data = context.getImageData(0, 0, image.width, image.height).data;
-    const pixel = (x, y) => {
-      const i = 4 * (y * image.width + x);
-      return `${data[i]},${data[i + 1]},${data[i + 2]}`;
-    };
-    return new Function(`return (${source})`)()(pixel, image.width, image.height, ...args);
-  }, png, read.toString(), args);
-}
-
-// The window as a player sees it: its frame and client in CSS pixels, the
-// page's scale (device pixels a logical pixel) and device-pixel ratio.
-function geometry(page) {
-  return page.evaluate(() => ({
-    frame: document.getElementById('window').getBoundingClientRect().toJSON(),
-    client: client.getBoundingClientRect().toJSON(), ratio: Module.page.ratio(),
-    dpr: devicePixelRatio, ticks: morvaneobserver.counts.ticks, score: Label2.textContent,
-  }));
-}
-
 // The well's cells on screen that are not black, read at each cell's centre,
 // with the ticks delivered and the score; read again where a tick came while
 // the picture was taken. Only the well is taken, at whole CSS pixels.
@@ -496,48 +444,6 @@ async function screenwell(page) {
 
 const shifted = (cells, dx, dy) => place(cells.map((c) => ({column: c.column + dx, row: c.row + dy})));
 
-// On screen, outside the frame of the well: the pixels of the well that are
-// neither black, white nor a square's centre colour; the pixels inside a
-// square's outline that are not its colour; those of the client's top row and
-// the title bar's bottom row that are a blend of the two; the squares counted.
-async function crisp(page) {
-  const g = await geometry(page);
-  const clip = {x: g.frame.x, y: g.frame.y, width: Math.floor(g.frame.width),
-                height: Math.floor(g.frame.height)};
-  const bar = await page.evaluate(() => getComputedStyle(titlebar).backgroundColor.match(/\d+/g).join());
-  return onscreen(page, clip, (pixel, w, h, ratio, top, bar) => {
-    const at = (logical) => Math.floor(logical * ratio + 0.5);
-    const colour = (x, y) => pixel(x, top + y);
-    const colours = new Set(['0,0,0', '255,255,255']);
-    let squares = 0;
-    for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
-      const centre = colour(at(167 + 20 * column + 10), at(20 * row + 10));
-      if (centre !== '0,0,0') ++squares;
-      colours.add(centre);
-    }
-    let blended = 0;
-    for (let y = 0; y < at(400); ++y) {
-      for (let x = at(167); x < at(367); ++x) if (!colours.has(colour(x, y))) ++blended;
-    }
-    const line = Math.max(1, Math.floor(ratio + 1e-9));
-    let ragged = 0;
-    for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
-      const x0 = 167 + 20 * column, y0 = 20 * row;
-      const centre = colour(at(x0 + 10), at(y0 + 10));
-      if (centre === '0,0,0') continue;
-      for (let y = at(y0) + line; y < at(y0 + 20); ++y) {
-        for (let x = at(x0) + line; x < at(x0 + 20); ++x) if (colour(x, y) !== centre) ++ragged;
-      }
-    }
-    let seam = 0;
-    for (let x = 0; x < Math.floor(573 * ratio); ++x) {
-      if (!colours.has(colour(x, 0))) ++seam;
-      if (colour(x, -1) !== bar) ++seam;
-    }
-    return {blended, ragged, seam, squares};
-  }, g.ratio, Math.round((g.client.y - g.frame.y) * g.dpr), bar);
-}
-
 // Phones and a tablet in Chromium's device emulation, with touch: the device
 // pixels a square that fit them.
 const devices = [
@@ -546,13 +452,6 @@ const devices = [
   ['a tablet', {width: 820, height: 1180, deviceScaleFactor: 2}, 56],
 ];
 const keynames = ['左', '右', '回転', '下', '下まで落とす', 'ポーズ', '新規ゲーム'];
-
-// A tap on the on-screen key named `name`, from Chromium's touch input.
-async function tap(page, name) {
-  const box = await page.evaluate((name) => [...document.querySelectorAll('#pad button')]
-    .find((b) => b.textContent === name).getBoundingClientRect().toJSON(), name);
-  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-}
 
 // The well on screen before and after a tap just after a tick, and the ticks
 // that came between the two pictures (each a row of fall).
@@ -701,15 +600,6 @@ describe('touch', () => {
   });
 });
 
-// Waits for the line under the window to show, in Japanese and in English.
-async function said(page, ja, en, what) {
-  await until(page, (ja, en) => {
-    const line = document.getElementById('status');
-    const text = (lang) => line.querySelector(`[lang="${lang}"]`)?.textContent || '';
-    return !line.hidden && new RegExp(ja).test(text('ja')) && new RegExp(en).test(text('en'));
-  }, what, 10, ja.source, en.source);
-}
-
 describe('faults', () => {
   const script = readFileSync(join(pagefolder, 'morvane.js'));
   const html = readFileSync(join(pagefolder, 'index.html'));
@@ -755,51 +645,10 @@ describe('faults', () => {
   });
 });
 
-// A page served from its own server, once the offline copy is complete: the
-// worker controls the page and its cache holds the page's eight files (the
-// page, its code, its font, its icon, the manifest and the app's icons).
-async function kept(url, page) {
-  page ??= await browser.newPage();
-  await page.goto(url);
-  await until(page, async () => {
-    if (!navigator.serviceWorker.controller) return false;
-    const names = await caches.keys();
-    return names.length === 1 && (await (await caches.open(names[0])).keys()).length === 8;
-  }, 'the offline copy');
-  return page;
-}
-
-// Another build of the page in `folder`: `file` changed by `change`, the
-// worker's table and its cache's name written anew, as the build writes them.
-function rebuild(folder, file, change, name = 'morvane-nextbuild') {
-  const path = join(folder, file);
-  const bytes = change(readFileSync(path));
-  writeFileSync(path, bytes);
-  const digest = createHash('sha256').update(bytes).digest('hex');
-  const worker = join(folder, 'worker.js');
-  const entry = new RegExp(`('${file.replace('.', '\\.')}': \\{size: )\\d+(, sha256: ')[0-9a-f]+`);
-  const text = readFileSync(worker, 'utf8');
-  assert.match(text, entry);
-  writeFileSync(worker, text.replace(entry, `$1${bytes.length}$2${digest}`)
-                            .replace(/'morvane-[0-9a-z]+'/, `'${name}'`));
-}
-
-// The page's console errors and uncaught exceptions, from now on.
-function errors(page) {
-  const reported = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') reported.push(`error: ${message.text()}`);
-  });
-  page.on('pageerror', (error) => reported.push(`page error: ${error.message}`));
-  return reported;
-}
-
-const cachenames = (page) => page.evaluate(() => caches.keys());
-
 describe('offline', () => {
   test('reloaded with the network off, the page starts and plays', async () => {
     const own = await serve();
-    const page = await kept(own.url);
+    const page = await kept(browser, own.url);
     own.close();
     await page.setOfflineMode(true);
     const reported = errors(page);
@@ -822,7 +671,7 @@ describe('offline', () => {
     cpSync(pagefolder, folder, {recursive: true});
     const own = await serve(folder);
     try {
-      const page = await kept(own.url);
+      const page = await kept(browser, own.url);
       const [old] = await cachenames(page);
       assert.match(old, /^morvane-[0-9a-f]{16}$/);
       // Another build: its worker names another cache. The page, still the
@@ -856,7 +705,7 @@ describe('offline', () => {
     const damaged = new Map();
     const own = await serve(folder, new Set(), damaged);
     try {
-      const page = await kept(own.url);
+      const page = await kept(browser, own.url);
       const [old] = await cachenames(page);
       rebuild(folder, 'morvane.js', (bytes) => Buffer.concat([bytes, Buffer.from('\n// next build\n')]));
       const script = readFileSync(join(folder, 'morvane.js'));
@@ -894,7 +743,7 @@ describe('offline', () => {
   test('a load that fails from the offline copy drops it, and the next load comes from the server', async () => {
     const own = await serve();
     try {
-      const page = await kept(own.url);
+      const page = await kept(browser, own.url);
       // A copy kept by a worker that checked nothing: a morvane.js cut short.
       await page.evaluate(async () => {
         const [name] = await caches.keys();
@@ -929,7 +778,7 @@ describe('offline', () => {
 describe('the app', () => {
   test('a manifest Chromium can install, with its icons in the sizes asked for', async () => {
     const own = await serve();
-    const page = await kept(own.url);
+    const page = await kept(browser, own.url);
     const session = await page.createCDPSession();
     const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, []);

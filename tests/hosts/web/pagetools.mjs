@@ -1,0 +1,161 @@
+// What the web tests share of the page: its lines, its window and well on
+// screen, the end of a game, the on-screen keys, and its offline copy.
+import assert from 'node:assert/strict';
+import {createHash} from 'node:crypto';
+import {readFileSync, writeFileSync} from 'node:fs';
+import {join} from 'node:path';
+
+import {until} from './harness.mjs';
+
+// The line under the window: its Japanese and its English text, and whether
+// it shows.
+export function status(page) {
+  return page.evaluate(() => {
+    const line = document.getElementById('status');
+    const text = (lang) => line.querySelector(`[lang="${lang}"]`)?.textContent;
+    return {ja: text('ja'), en: text('en'), hidden: line.hidden};
+  });
+}
+
+// Hard drops until the well is full; the dialog is then open.
+export async function gameover(page) {
+  for (let drop = 0; drop < 60 && !(await page.evaluate(() => Module.page.modal)); ++drop) {
+    await until(page, (t) => Module.page.modal || morvaneobserver.counts.ticks > t, 'a tick', 10,
+                await page.evaluate(() => morvaneobserver.counts.ticks));
+    await page.keyboard.press('Space');
+  }
+  await until(page, () => Module.page.modal && document.getElementById('message').open, 'GAME OVER');
+}
+
+// What the screen shows of a CSS rectangle, taken as a picture and read in the
+// page (a phone's picture is millions of values): `read` gets the picture's
+// pixel(x, y) as "r,g,b", its size and `args`.
+export async function onscreen(page, clip, read, ...args) {
+  const png = await page.screenshot({encoding: 'base64', clip, captureBeyondViewport: false});
+  return page.evaluate(async (png, source, args) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + png;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d', {willReadFrequently: true});
+    context.drawImage(image, 0, 0);
+    const data = context.getImageData(0, 0, image.width, image.height).data;
+    const pixel = (x, y) => {
+      const i = 4 * (y * image.width + x);
+      return `${data[i]},${data[i + 1]},${data[i + 2]}`;
+    };
+    return new Function(`return (${source})`)()(pixel, image.width, image.height, ...args);
+  }, png, read.toString(), args);
+}
+
+// The window as a player sees it: its frame and client in CSS pixels, the
+// page's scale (device pixels a logical pixel) and device-pixel ratio.
+export function geometry(page) {
+  return page.evaluate(() => ({
+    frame: document.getElementById('window').getBoundingClientRect().toJSON(),
+    client: client.getBoundingClientRect().toJSON(), ratio: Module.page.ratio(),
+    dpr: devicePixelRatio, ticks: morvaneobserver.counts.ticks, score: Label2.textContent,
+  }));
+}
+
+// On screen, outside the frame of the well: the pixels of the well that are
+// neither black, white nor a square's centre colour; the pixels inside a
+// square's outline that are not its colour; those of the client's top row and
+// the title bar's bottom row that are a blend of the two; the squares counted.
+export async function crisp(page) {
+  const g = await geometry(page);
+  const clip = {x: g.frame.x, y: g.frame.y, width: Math.floor(g.frame.width),
+                height: Math.floor(g.frame.height)};
+  const bar = await page.evaluate(() => getComputedStyle(titlebar).backgroundColor.match(/\d+/g).join());
+  return onscreen(page, clip, (pixel, w, h, ratio, top, bar) => {
+    const at = (logical) => Math.floor(logical * ratio + 0.5);
+    const colour = (x, y) => pixel(x, top + y);
+    const colours = new Set(['0,0,0', '255,255,255']);
+    let squares = 0;
+    for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
+      const centre = colour(at(167 + 20 * column + 10), at(20 * row + 10));
+      if (centre !== '0,0,0') ++squares;
+      colours.add(centre);
+    }
+    let blended = 0;
+    for (let y = 0; y < at(400); ++y) {
+      for (let x = at(167); x < at(367); ++x) if (!colours.has(colour(x, y))) ++blended;
+    }
+    const line = Math.max(1, Math.floor(ratio + 1e-9));
+    let ragged = 0;
+    for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
+      const x0 = 167 + 20 * column, y0 = 20 * row;
+      const centre = colour(at(x0 + 10), at(y0 + 10));
+      if (centre === '0,0,0') continue;
+      for (let y = at(y0) + line; y < at(y0 + 20); ++y) {
+        for (let x = at(x0) + line; x < at(x0 + 20); ++x) if (colour(x, y) !== centre) ++ragged;
+      }
+    }
+    let seam = 0;
+    for (let x = 0; x < Math.floor(573 * ratio); ++x) {
+      if (!colours.has(colour(x, 0))) ++seam;
+      if (colour(x, -1) !== bar) ++seam;
+    }
+    return {blended, ragged, seam, squares};
+  }, g.ratio, Math.round((g.client.y - g.frame.y) * g.dpr), bar);
+}
+
+// A tap on the on-screen key named `name`, from Chromium's touch input.
+export async function tap(page, name) {
+  const box = await page.evaluate((name) => [...document.querySelectorAll('#pad button')]
+    .find((b) => b.textContent === name).getBoundingClientRect().toJSON(), name);
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// Waits for the line under the window to show, in Japanese and in English.
+export async function said(page, ja, en, what) {
+  await until(page, (ja, en) => {
+    const line = document.getElementById('status');
+    const text = (lang) => line.querySelector(`[lang="${lang}"]`)?.textContent || '';
+    return !line.hidden && new RegExp(ja).test(text('ja')) && new RegExp(en).test(text('en'));
+  }, what, 10, ja.source, en.source);
+}
+
+// A page served from its own server, once the offline copy is complete: the
+// worker controls the page and its cache holds the page's eight files (the
+// page, its code, its font, its icon, the manifest and the app's icons; in a
+// new tab of `browser`, or in `page`.
+export async function kept(browser, url, page) {
+  page ??= await browser.newPage();
+  await page.goto(url);
+  await until(page, async () => {
+    if (!navigator.serviceWorker.controller) return false;
+    const names = await caches.keys();
+    return names.length === 1 && (await (await caches.open(names[0])).keys()).length === 8;
+  }, 'the offline copy');
+  return page;
+}
+
+// Another build of the page in `folder`: `file` changed by `change`, the
+// worker's table and its cache's name written anew, as the build writes them.
+export function rebuild(folder, file, change, name = 'morvane-nextbuild') {
+  const path = join(folder, file);
+  const bytes = change(readFileSync(path));
+  writeFileSync(path, bytes);
+  const digest = createHash('sha256').update(bytes).digest('hex');
+  const worker = join(folder, 'worker.js');
+  const entry = new RegExp(`('${file.replace('.', '\\.')}': \\{size: )\\d+(, sha256: ')[0-9a-f]+`);
+  const text = readFileSync(worker, 'utf8');
+  assert.match(text, entry);
+  writeFileSync(worker, text.replace(entry, `$1${bytes.length}$2${digest}`)
+                            .replace(/'morvane-[0-9a-z]+'/, `'${name}'`));
+}
+
+// The page's console errors and uncaught exceptions, from now on.
+export function errors(page) {
+  const reported = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') reported.push(`error: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => reported.push(`page error: ${error.message}`));
+  return reported;
+}
+
+export const cachenames = (page) => page.evaluate(() => caches.keys());
