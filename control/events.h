@@ -4,7 +4,9 @@
 // which runs to its end before the host hands on the next:
 // - load, once, before the window first shows (it starts the first game);
 // - resized, whenever the window is shown, minimized, restored or takes
-//   another display scale;
+//   another display scale with its picture;
+// - rescaled, the window took another display scale and lost its picture
+//   (the page's canvases, made anew): the game draws at once all it holds;
 // - tick, Timer1's, every layout::Timer1interval milliseconds while the
 //   game has it running (Host::timerenabled);
 // - keydown, a key press or auto-repeat, as a Windows virtual-key code
@@ -20,6 +22,7 @@ class Events {
  public:
   virtual void load() = 0;
   virtual void resized() = 0;
+  virtual void rescaled() = 0;
   virtual void tick() = 0;
   virtual void keydown(int keycode, int shift) = 0;
   virtual void unload() = 0;

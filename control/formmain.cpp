@@ -20,6 +20,12 @@ void Formmain::load() { newgame(); }
 
 void Formmain::resized() { resize_ = true; }
 
+void Formmain::rescaled() {
+  for (int i = 1; i <= s_.blockcount; ++i) test(host_, s_, i);
+  display(host_, s_);
+  resized();
+}
+
 void Formmain::unload() { host_.endprogram(); }
 
 void Formmain::newgame() {

@@ -1,7 +1,8 @@
 // Formmain, the game's one window as the game sees it: it owns the state of
-// the game and runs its life from the five events the platform delivers
-// (load, resize, the tick of Timer1 every layout::Timer1interval milliseconds,
-// key-down and unload). It talks to the world only through the Host, and
+// the game and runs its life from the events the platform delivers
+// (control/events.h: load, resize, the tick of Timer1 every
+// layout::Timer1interval milliseconds, key-down and unload, and a change of
+// scale that lost the picture). It talks to the world only through the Host, and
 // draws its chance from the injected clock and generator.
 //
 // Every handler runs to its end before the next event. A handler that ends the
@@ -27,6 +28,9 @@ class Formmain {
   // The window was shown, minimized, restored or resized: the settled blocks
   // are repainted at the next tick.
   void resized();
+  // The window took another scale and lost its picture: the settled blocks
+  // and the piece are drawn at once, then as resized().
+  void rescaled();
   // Timer1: one step of gravity, or the lock of a piece that rests.
   void tick();
   // A key press or auto-repeat, as a Windows virtual-key code; the shift state

@@ -15,6 +15,11 @@ void Spokenform::resized() {
   spoken_.handled();
 }
 
+void Spokenform::rescaled() {
+  form_.rescaled();
+  spoken_.handled();
+}
+
 void Spokenform::tick() {
   if (spoken_.boxopen()) return;
   form_.tick();

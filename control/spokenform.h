@@ -25,6 +25,7 @@ class Spokenform final : public Events {
   // message box is open is dropped.
   void load() override;
   void resized() override;
+  void rescaled() override;
   void tick() override;
   void keydown(int keycode, int shift) override;
   void unload() override;

@@ -35,6 +35,7 @@ EM_JS(void, page_settimer, (int enabled), { Module.page.settimer(enabled !== 0);
 EM_ASYNC_JS(void, page_messagebox, (const char* title, const char* text),
             { await Module.page.messagebox(UTF8ToString(title), UTF8ToString(text)); });
 EM_JS(void, page_end, (), { Module.page.end(); });
+EM_JS(void, page_start, (), { Module.page.start(); });
 // Never resolved: the game's call stack is unwound (Asyncify) and never wound
 // again, and nothing is thrown that a browser would report.
 EM_ASYNC_JS(void, page_halt, (), { await new Promise(() => {}); });
@@ -42,6 +43,11 @@ EM_ASYNC_JS(void, page_halt, (), { await new Promise(() => {}); });
 
 namespace morvane {
 namespace {
+
+// The host shown, and the game it hands the page's events to (show()): the
+// page reaches them through the module's exports, below.
+WebHost* shown = nullptr;
+Events* game = nullptr;
 
 constexpr int gamelayer = 0;
 constexpr int controlslayer = 1;
@@ -79,6 +85,21 @@ WebHost::WebHost() {
   setcaption(Label::Label6, std::string(layout::Label6designtext));
   page_names(std::string(layout::caption).c_str(), std::string(layout::wellname).c_str(),
              std::string(layout::welldescription).c_str());
+}
+
+void WebHost::show(Events& events) {
+  shown = this;
+  game = &events;
+  matchratio();
+  events.load();
+  // Shown: as the desktop's window does when it first shows.
+  events.resized();
+  page_start();
+}
+
+void WebHost::rescale() {
+  matchratio();
+  game->rescaled();
 }
 
 void WebHost::matchratio() {
@@ -128,3 +149,22 @@ void WebHost::endprogram() {
 }
 
 }  // namespace morvane
+
+// The page's events, as the page calls them (page/start.js). Every other host
+// leaves the holding back of ticks and keys while the message box is open to
+// the game; the page holds them itself (page.modal): the box suspends the
+// game's call inside messagebox() under Asyncify, its stack unwound into the
+// page, and a call into the game's code while that one is suspended is not
+// one Asyncify can run safely.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void morvane_tick() { morvane::game->tick(); }
+
+EMSCRIPTEN_KEEPALIVE void morvane_keydown(int keycode, int shift) {
+  morvane::game->keydown(keycode, shift);
+}
+
+EMSCRIPTEN_KEEPALIVE void morvane_resized() { morvane::game->resized(); }
+
+EMSCRIPTEN_KEEPALIVE void morvane_ratiochanged() { morvane::shown->rescale(); }
+}

@@ -11,6 +11,11 @@
 // message dialog live on the page; it holds back every tick and key while the
 // dialog is open and after the game has ended.
 //
+// The page's events reach the game through the Events that show() is given
+// (control/events.h), by the functions the module exports (webhost.cpp): the
+// tick of Timer1, a key, the page shown again (resized) and a change of its
+// device-pixel ratio (the canvases follow, black: rescaled).
+//
 // For screen readers the page makes the game area an application named by the
 // caption and holding the focus, the canvas an image named as the well; it is
 // also the game's Listener: what display/Spoken works out (a score, a pause, a
@@ -19,6 +24,7 @@
 
 #include <string>
 
+#include "control/events.h"
 #include "display/host.h"
 #include "display/spoken.h"
 #include "display/surface.h"
@@ -49,11 +55,18 @@ class WebHost final : public Host, public Listener, private Device {
   bool listening() const override { return true; }
   void announce(const std::string& text) override;
 
-  // Sizes the canvases for the page's present device-pixel ratio, keeping the
-  // game's picture, and draws the frame of the well and the help box anew.
-  void matchratio();
+  // Hands the page's events to `game` from now on, beginning with load() and
+  // resized() (the page shows at once), and starts Timer1 and the keys.
+  void show(Events& events);
+  // The page's device-pixel ratio changed: the canvases follow and the game
+  // draws its picture on them.
+  void rescale();
 
  private:
+  // Sizes the canvases for the page's present device-pixel ratio and draws
+  // the frame of the well and the help box anew.
+  void matchratio();
+
   // Fills a box of the game's canvas.
   void fill(const Pixelbox& box, Colour colour) override;
 

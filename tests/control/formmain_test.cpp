@@ -144,6 +144,29 @@ TEST_F(FormmainTest, ATickRepaintsEverySettledBlockAfterAResizeOnly) {
   }
 }
 
+// The page's canvases, made anew at another scale, hold nothing: the settled
+// blocks and the piece are drawn at once, and again at the next tick.
+TEST_F(FormmainTest, ARescaleDrawsEverySettledBlockAndThePieceAtOnce) {
+  start(7);
+  addblock(s(), {0, 19}, {101, 102, 103});
+  addblock(s(), {9, 19}, {111, 112, 113});
+  place(s(), 7, 1, {4, 10});
+  host.forget();
+  host.picture = Picture(host.picture.width(), host.picture.height());
+  form.rescaled();
+  EXPECT_TRUE(form.resize());
+  const std::vector<Call> drawn = host.callsof(Op::fillrect);
+  ASSERT_GE(drawn.size(), 2U);
+  EXPECT_EQ(drawn[0], fillrect(2500, 5700, 2800, 6000, rgb(101, 102, 103)));
+  EXPECT_EQ(drawn[1], fillrect(5200, 5700, 5500, 6000, rgb(111, 112, 113)));
+  for (const Cell& cell : cellsof(s())) {
+    EXPECT_NE(host.picture.at(topixels(s().wellleft + cell.column * s().cell) + 5,
+                              topixels(s().welltop + cell.row * s().cell) + 5),
+              black)
+        << cell;
+  }
+}
+
 struct DropCase {
   const char* name;
   Cell square1;  // of a vertical bar

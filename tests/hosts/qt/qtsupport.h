@@ -28,6 +28,7 @@ namespace morvane::testing {
 struct Tally final : Events {
   void load() override { ++loads; }
   void resized() override { ++resizes; }
+  void rescaled() override { ++resizes; }
   void tick() override { ++ticks; }
   void keydown(int, int) override { ++keys; }
   void unload() override { ++unloads; }
@@ -43,6 +44,7 @@ class Boxwatch final : public Events {
 
   void load() override { game_.load(); }
   void resized() override { game_.resized(); }
+  void rescaled() override { game_.rescaled(); }
   void tick() override {
     watch(ticks, [this] { game_.tick(); });
   }
