@@ -26,8 +26,17 @@ windows() {
     /usr/lib/wine/wine64 wineboot --init
   build_preset windows-cross
   # A test process that Wine fails to start (seen once, no output, in 0.02 s) is
-  # given one more try; a test that fails by itself fails both times.
-  ctest --preset windows-cross -j "$(nproc)" --repeat until-pass:2
+  # given one more try; a test that fails by itself fails both times. The tests
+  # that passed at their second try are named at the end.
+  ctest --preset windows-cross -j "$(nproc)" --repeat until-pass:2 | tee build-windows/ctest.log
+  local retried
+  retried=$(sed -n -E 's/.*Test +#[0-9]+: ([^ ]+) \.*\*\*\*.*/\1/p' build-windows/ctest.log |
+    sort -u | tr '\n' ' ')
+  if [ -n "$retried" ]; then
+    echo "windows: passed at the second try, the first failed: ${retried% }"
+  else
+    echo "windows: every test passed at its first try"
+  fi
   # The Windows tests again under Wine reporting Windows 8.1, 10 and 11 (the
   # prefix reports Windows 7 unless told otherwise), as on Windows itself.
   local version
