@@ -8,6 +8,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
+import {crispness} from './crisp.mjs';
 import {launch, pagefolder, serve, until} from './harness.mjs';
 import {cachenames, crisp, errors, gameover, geometry, kept, onscreen, rebuild, said, status, tap}
   from './pagetools.mjs';
@@ -345,41 +346,11 @@ async function blends(page, scale) {
   // resampled. The well's own pixels are 167..367 × 0..400.
   const shot = await screenpixels(page);
   const left = Math.round(client.x * scale), top = Math.round(client.y * scale);
-  const at = (logical) => Math.floor(logical * scale + 0.5);
-  const colour = (x, y) => {
-    const i = 4 * ((top + y) * shot.width + left + x);
+  const pixel = (x, y) => {
+    const i = 4 * (y * shot.width + left + x);
     return shot.data.slice(i, i + 3).join();
   };
-  const colours = new Set(['0,0,0', '255,255,255']);
-  let squares = 0;
-  for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
-    const centre = colour(at(167 + 20 * column + 10), at(20 * row + 10));
-    if (centre !== '0,0,0') ++squares;
-    colours.add(centre);
-  }
-  let blended = 0;
-  for (let y = 0; y < at(400); ++y) {
-    for (let x = at(167); x < at(367); ++x) if (!colours.has(colour(x, y))) ++blended;
-  }
-  // Inside its one-line outline a square is its colour, edge to edge, on the grid.
-  const line = Math.max(1, Math.floor(scale + 1e-9));
-  let ragged = 0;
-  for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
-    const x0 = 167 + 20 * column, y0 = 20 * row;
-    const centre = colour(at(x0 + 10), at(y0 + 10));
-    if (centre === '0,0,0') continue;
-    for (let y = at(y0) + line; y < at(y0 + 20); ++y) {
-      for (let x = at(x0) + line; x < at(x0 + 20); ++x) if (colour(x, y) !== centre) ++ragged;
-    }
-  }
-  // The client's first row holds black, the well's white frame and squares;
-  // the row above it is the title bar's.
-  let seam = 0;
-  for (let x = 0; x < Math.floor(573 * scale); ++x) {
-    if (!colours.has(colour(x, 0))) ++seam;
-    if (colour(x, -1) !== bar) ++seam;
-  }
-  return {blended, squares, ragged, seam};
+  return crispness(pixel, shot.width, shot.height, scale, top, bar);
 }
 
 describe('the zoom', () => {

@@ -5,6 +5,7 @@ import {createHash} from 'node:crypto';
 import {readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 
+import {crispness} from './crisp.mjs';
 import {until} from './harness.mjs';
 
 // The line under the window: its Japanese and its English text, and whether
@@ -69,37 +70,7 @@ export async function crisp(page) {
   const clip = {x: g.frame.x, y: g.frame.y, width: Math.floor(g.frame.width),
                 height: Math.floor(g.frame.height)};
   const bar = await page.evaluate(() => getComputedStyle(titlebar).backgroundColor.match(/\d+/g).join());
-  return onscreen(page, clip, (pixel, w, h, ratio, top, bar) => {
-    const at = (logical) => Math.floor(logical * ratio + 0.5);
-    const colour = (x, y) => pixel(x, top + y);
-    const colours = new Set(['0,0,0', '255,255,255']);
-    let squares = 0;
-    for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
-      const centre = colour(at(167 + 20 * column + 10), at(20 * row + 10));
-      if (centre !== '0,0,0') ++squares;
-      colours.add(centre);
-    }
-    let blended = 0;
-    for (let y = 0; y < at(400); ++y) {
-      for (let x = at(167); x < at(367); ++x) if (!colours.has(colour(x, y))) ++blended;
-    }
-    const line = Math.max(1, Math.floor(ratio + 1e-9));
-    let ragged = 0;
-    for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
-      const x0 = 167 + 20 * column, y0 = 20 * row;
-      const centre = colour(at(x0 + 10), at(y0 + 10));
-      if (centre === '0,0,0') continue;
-      for (let y = at(y0) + line; y < at(y0 + 20); ++y) {
-        for (let x = at(x0) + line; x < at(x0 + 20); ++x) if (colour(x, y) !== centre) ++ragged;
-      }
-    }
-    let seam = 0;
-    for (let x = 0; x < Math.floor(573 * ratio); ++x) {
-      if (!colours.has(colour(x, 0))) ++seam;
-      if (colour(x, -1) !== bar) ++seam;
-    }
-    return {blended, ragged, seam, squares};
-  }, g.ratio, Math.round((g.client.y - g.frame.y) * g.dpr), bar);
+  return onscreen(page, clip, crispness, g.ratio, Math.round((g.client.y - g.frame.y) * g.dpr), bar);
 }
 
 // A tap on the on-screen key named `name`, from Chromium's touch input.

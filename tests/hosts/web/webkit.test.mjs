@@ -8,6 +8,7 @@
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 
+import {crispness} from './crisp.mjs';
 import {pagefolder, serve} from './harness.mjs';
 import {watchedindex, webdriver, xserver} from './webdriver.mjs';
 
@@ -49,38 +50,20 @@ const ticked = (browser, t, what = 'a tick') =>
 const shifted = (cells, dx, dy) => cells.map(([c, r]) => [c + dx, r + dy]).sort();
 const rows = (cells) => cells.map(([, r]) => r);
 
-// The window's pixels on screen at the device scale: those of the well that
-// are neither black, white nor a square's centre colour (a blend), those inside
-// a square's outline that are not its colour, and the squares counted.
+// The window on screen at the device scale, read from the driver's picture
+// of the page (crisp.mjs: no blended, ragged or seam pixel where crisp), with
+// the scale and device-pixel ratio it was taken at.
 async function crisp(browser) {
-  const g = await browser.run(() => ({client: client.getBoundingClientRect().toJSON(),
-                                      dpr: devicePixelRatio, ratio: game.width / 573}));
+  const g = await browser.run(() => ({frame: document.getElementById('window').getBoundingClientRect().toJSON(),
+                                      client: client.getBoundingClientRect().toJSON(), dpr: devicePixelRatio,
+                                      ratio: game.width / 573,
+                                      bar: getComputedStyle(titlebar).backgroundColor.match(/\d+/g).join()}));
   const shot = await browser.screenshot();
-  const left = Math.round(g.client.x * g.dpr), top = Math.round(g.client.y * g.dpr);
-  const at = (logical) => Math.floor(logical * g.ratio + 0.5);
-  const colour = (x, y) => shot.pixel(left + x, top + y);
-  const colours = new Set(['0,0,0', '255,255,255']);
-  let squares = 0;
-  for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
-    const centre = colour(at(167 + 20 * column + 10), at(20 * row + 10));
-    if (centre !== '0,0,0') ++squares;
-    colours.add(centre);
-  }
-  let blended = 0;
-  for (let y = 0; y < at(400); ++y) for (let x = at(167); x < at(367); ++x) {
-    if (!colours.has(colour(x, y))) ++blended;
-  }
-  const line = Math.max(1, Math.floor(g.ratio + 1e-9));
-  let ragged = 0;
-  for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
-    const x0 = 167 + 20 * column, y0 = 20 * row;
-    const centre = colour(at(x0 + 10), at(y0 + 10));
-    if (centre === '0,0,0') continue;
-    for (let y = at(y0) + line; y < at(y0 + 20); ++y) {
-      for (let x = at(x0) + line; x < at(x0 + 20); ++x) if (colour(x, y) !== centre) ++ragged;
-    }
-  }
-  return {blended, ragged, squares, ratio: g.ratio, dpr: g.dpr};
+  const left = Math.round(g.frame.x * g.dpr), top = Math.round(g.frame.y * g.dpr);
+  const pixel = (x, y) => shot.pixel(left + x, top + y);
+  const found = crispness(pixel, shot.width, shot.height, g.ratio,
+                          Math.round((g.client.y - g.frame.y) * g.dpr), g.bar);
+  return {...found, ratio: g.ratio, dpr: g.dpr};
 }
 
 // A browser of its own at `scale`, the page loaded, its piece in the well.
@@ -120,7 +103,8 @@ describe('WebKit', () => {
         assert.equal(picture.dpr, scale, 'the device scale');
         assert.equal(picture.ratio, scale, 'device pixels a logical pixel');
         assert.ok(picture.squares >= 12, `${picture.squares} squares on screen`);
-        assert.deepEqual({blended: picture.blended, ragged: picture.ragged}, {blended: 0, ragged: 0});
+        assert.deepEqual({blended: picture.blended, ragged: picture.ragged, seam: picture.seam},
+                         {blended: 0, ragged: 0, seam: 0});
         await browser.press('KeyP');
 
         for (let drop = 0; drop < 80 && !(await state(browser)).modal; ++drop) {
