@@ -44,10 +44,10 @@ def version(base, name):
     shutil.rmtree(folder, ignore_errors=True)
     # Hard links, but for the registry, which Wine rewrites.
     subprocess.run(["cp", "-al", base, folder], check=True)
-    for name in (".morvane-ready", "system.reg", "user.reg", "userdef.reg"):
-        os.unlink(os.path.join(folder, name))
-    for name in ("system.reg", "user.reg", "userdef.reg"):
-        shutil.copy2(os.path.join(base, name), os.path.join(folder, name))
+    for file in (".morvane-ready", "system.reg", "user.reg", "userdef.reg"):
+        os.unlink(os.path.join(folder, file))
+    for file in ("system.reg", "user.reg", "userdef.reg"):
+        shutil.copy2(os.path.join(base, file), os.path.join(folder, file))
     try:
         with Xserver() as x:
             env = dict(x.env, WINEPREFIX=folder, WINEDEBUG="-all",
