@@ -195,7 +195,7 @@
       lines.width = '';
       lines.top = below + 'px';
     }
-    page.observer.placed(page.scale, page.arrangement);
+    page.observer.placed(page.scale, page.arrangement, left, top);
   };
 
   // A zoom, another screen, a rotation, the browser's toolbars: the canvases

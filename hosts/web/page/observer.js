@@ -31,8 +31,9 @@
 //   fill(layer, r, g, b)    the game filled a box of a layer (0 the game's
 //                           canvas, 1 the controls') in that colour
 //   announced(text)         what a screen reader was told
-//   placed(scale, arrangement)  the window laid out anew: device pixels a
-//                           logical pixel, and 'alone', 'below' or 'beside'
+//   placed(scale, arrangement, left, top)  the window laid out anew: device
+//                           pixels a logical pixel; 'alone', 'below' or 'beside'
+//                           (the on-screen keys); its place in CSS pixels
 // No member of it is called after the game has stopped on an error.
 Module.page = (() => {
   const none = {canvas: {}, started() {}, tick() {}, key() {}, fill() {}, announced() {}, placed() {}};

@@ -11,8 +11,8 @@
 //   keyframes       for each key, when it was pressed and when the frame that
 //                   shows its change began
 //   announced       what the game told a screen reader
-//   placed          each layout of the window: its scale, arrangement, the
-//                   browser's zoom (visualViewport.scale) and the time
+//   placed          each layout of the window: its scale, arrangement and
+//                   place, the browser's zoom (visualViewport.scale) and the time
 // It reads the game's canvas back, and so asks for one kept in memory.
 window.morvaneobserver = (() => {
   const counts = {ticks: 0, keys: 0, ticktimes: [], firstframe: 0, firstsquare: 0, keyframes: [],
@@ -59,10 +59,10 @@ window.morvaneobserver = (() => {
     announced(text) {
       if (counts.announced.length < 1000) counts.announced.push(text);
     },
-    placed(scale, arrangement) {
+    placed(scale, arrangement, left, top) {
       if (counts.placed.length < 1000) {
-        counts.placed.push({scale, arrangement, zoom: window.visualViewport ? visualViewport.scale : 1,
-                            time: performance.now()});
+        counts.placed.push({scale, arrangement, left, top,
+                            zoom: window.visualViewport ? visualViewport.scale : 1, time: performance.now()});
       }
     },
   };
