@@ -8,9 +8,13 @@ an Xvfb and a Wine prefix of its own (MORVANE_WINE_BASE copied). DrivenGame
 has harness.Game's ways (key, hold, release, shot, box, boxes, title, area,
 focus, ended, close), so the scenarios of play.py play it as they play the Qt
 program. MORVANE_DRIVER_LOG=1 prints what was said to the driver and what it
-answered, one line an exchange (a picture as its size; the same answer again
-and again counted once).
+answered: every key, focus and start; of the polls (window, status, box,
+boxes, shot) each answer that differs from the one before, with how many times
+that one came; a picture as its size, the squares lit in the well and a digest
+of its pixels.
 """
+
+import hashlib
 
 import os
 import subprocess
@@ -92,7 +96,7 @@ class DrivenGame:
                  size=CLIENT, windows_path=False):
         self.desktop = desktop
         self.log = os.environ.get("MORVANE_DRIVER_LOG") == "1"
-        self.said, self.repeated = None, 0
+        self.last = {}
         self.driver = subprocess.Popen(desktop.command(driver), env=desktop.env(env),
                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.process = Process()
@@ -127,19 +131,22 @@ class DrivenGame:
         except OSError as error:
             raise Failure(f"the driver has gone ({error})") from error
         check(answer, f"the driver ended on {line!r} with status {self.driver.poll()}")
-        self.note(f"{' '.join(words)} -> {answer}")
+        if words[0] != "shot":
+            self.note(" ".join(words), answer)
         return answer
 
-    def note(self, exchange):
+    def note(self, command, answer):
+        """Logs the exchange where `command`'s answer has changed."""
         if not self.log:
             return
-        if exchange == self.said:
-            self.repeated += 1
+        said, times = self.last.get(command, (None, 0))
+        polled = command.split(" ")[0] in ("window", "status", "box", "boxes", "shot")
+        if polled and answer == said:
+            self.last[command] = (said, times + 1)
             return
-        if self.repeated:
-            print(f"driver: (the same {self.repeated} more times)", flush=True)
-        self.said, self.repeated = exchange, 0
-        print(f"driver: {exchange}", flush=True)
+        self.last[command] = (answer, 1)
+        again = f" (after {times} times {said!r})" if times > 1 else ""
+        print(f"driver: {command} -> {answer}{again}", flush=True)
 
     def key(self, name):
         sent = self.ask("key", name)
@@ -158,7 +165,12 @@ class DrivenGame:
         _, width, height, length = answer.split()
         data = self.driver.stdout.read(int(length))
         check(len(data) == int(length) and int(length) > 0, f"a picture of {len(data)} bytes")
-        return Shot((int(width), int(height), data))
+        shot = Shot((int(width), int(height), data))
+        if self.log:
+            lit = len(shot.cells()) if (shot.width, shot.height) == CLIENT else "-"
+            self.note("shot", f"{width}×{height}, {lit} squares lit in the well, "
+                              f"sha1 {hashlib.sha1(data).hexdigest()[:10]}")
+        return shot
 
     def box(self):
         found = self.ask("box")
@@ -208,4 +220,6 @@ class DrivenGame:
             except subprocess.TimeoutExpired:
                 self.driver.kill()
                 self.driver.wait()
-        self.note("(the driver's input closed)")
+        if self.log:
+            print(f"driver: (its input closed; it ended with status {self.driver.returncode})",
+                  flush=True)
