@@ -32,10 +32,13 @@ class Desktop:
     """The desktop the Windows programs run on. `screen` is the Xvfb's size
     under Wine; `frames` (under Wine) has Wine draw the windows' frames itself,
     as Windows does, where a window manager would draw them: the close box is
-    then on the screen to be clicked."""
+    then on the screen to be clicked. `fonts` (under Wine) is a fontconfig
+    file (FONTCONFIG_FILE) that the prefix's programs alone find their fonts
+    by: the fonts that the base prefix's registry names from elsewhere are
+    struck from it, as though never installed."""
 
-    def __init__(self, screen="1024x768", frames=False):
-        self.screen, self.frames = screen, frames
+    def __init__(self, screen="1024x768", frames=False, fonts=None):
+        self.screen, self.frames, self.fonts = screen, frames, fonts
         self.x = self.wine = None
 
     def __enter__(self):
@@ -44,6 +47,9 @@ class Desktop:
         self.x = Xserver(self.screen).__enter__()
         try:
             self.wine = Wine().__enter__()
+            if self.fonts:
+                self.x.env = dict(self.x.env, FONTCONFIG_FILE=self.fonts)
+                self.forget_fonts()
             if self.frames:
                 done = self.run("reg", "add", X11DRIVER, "/v", "Managed", "/d", "N", "/f")
                 check(done.returncode == 0, f"reg add Managed: status {done.returncode}")
@@ -51,6 +57,18 @@ class Desktop:
             self.__exit__(None, None, None)
             raise
         return self
+
+    def forget_fonts(self):
+        # Wine notes each font file it found through fontconfig in the
+        # registry (its fonts and its external fonts, by their Z: paths); a
+        # font of the system's own folders kept only there is still loaded.
+        for name in ("system.reg", "user.reg"):
+            path = os.path.join(self.wine.prefix, name)
+            with open(path, encoding="utf-8", errors="surrogateescape") as f:
+                lines = f.readlines()
+            kept = [line for line in lines if not line.startswith('"') or "Z:\\\\usr" not in line]
+            with open(path, "w", encoding="utf-8", errors="surrogateescape") as f:
+                f.writelines(kept)
 
     def __exit__(self, *exc):
         if self.wine is not None:

@@ -52,7 +52,9 @@ scenario has no counterpart here. Every wait polls with a deadline.
 import math
 import os
 import re
+import shutil
 import subprocess
+import tempfile
 import sys
 import threading
 import time
@@ -249,14 +251,15 @@ SUBSTITUTES = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitute
 HELP = (24, 328, 145, 409)
 
 
-def helppixels(programs, mapped):
-    with Desktop() as desktop:
+def helppixels(programs, mapped, fonts=None, box=None):
+    """The pixels of the help's box (or of `box`) once painted."""
+    with Desktop(fonts=fonts) as desktop:
         if not mapped:
             done = desktop.run("reg", "delete", SUBSTITUTES, "/v", "ＭＳ Ｐゴシック", "/f")
             check(done.returncode == 0, f"reg delete: status {done.returncode}")
         game = DrivenGame(desktop, programs["driver"], programs["morvane"])
         try:
-            left, top, right, bottom = HELP
+            left, top, right, bottom = box or HELP
 
             def pixels():
                 shot = game.shot()
@@ -270,12 +273,48 @@ def helppixels(programs, mapped):
             def text():
                 now = pixels()
                 white = now.count(b"\xff\xff\xff")
-                done = now == seen[0] and 3 * white > len(now) // 2 and 3 * white < len(now)
+                painted = (3 * white > len(now) // 2 and 3 * white < len(now) if box is None
+                           else now.count(b"\0\0\0") < len(now) // 3)
+                done = now == seen[0] and painted
                 seen[0] = now
                 return now if done else None
             return poll("the help's text", text)
         finally:
             game.close()
+
+
+# A font configuration that knows DejaVu alone, none of whose faces holds a
+# kana: a system with no Japanese font at all.
+NOJAPANESE = """<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>{cache}</cachedir></fontconfig>
+"""
+SCOREBOX = (384, 24, 569, 57)
+
+
+def nojapanese(programs):
+    """With no Japanese font known to the system (a fontconfig of its own that
+    holds DejaVu alone, FONTCONFIG_FILE), the help and the score are the same
+    pixels as with the gothic installed and mapped: every help line drawn in
+    the program's own gothic."""
+    folder = tempfile.mkdtemp(prefix="morvane-fonts-")
+    try:
+        config = os.path.join(folder, "fonts.conf")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write(NOJAPANESE.format(cache=os.path.join(folder, "cache")))
+        listed = subprocess.run(["fc-list", ":lang=ja"], env=dict(os.environ, FONTCONFIG_FILE=config),
+                                capture_output=True, text=True, timeout=60)
+        check(listed.returncode == 0 and not listed.stdout.strip(),
+              f"the font configuration knows Japanese fonts: {listed.stdout!r}")
+        for what, box in (("help", None), ("score", SCOREBOX)):
+            mapped = helppixels(programs, True, box=box)
+            bare = helppixels(programs, True, fonts=config, box=box)
+            differ = sum(mapped[i:i + 3] != bare[i:i + 3] for i in range(0, len(mapped), 3))
+            check(differ == 0, f"{differ} pixels of the {what} differ with no Japanese font")
+            print(f"no Japanese font known: the {what}'s {len(mapped) // 3} pixels as with the "
+                  "gothic installed")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def fallback(programs):
@@ -594,7 +633,7 @@ PLAYED = {
     "window": (window, False), "processkey": (processkey, False), "minimize": (minimize, False),
     "box": (box, False), "endsession": (endsession, False), "move": (move, False),
 }
-SCENARIOS = [*PLAYED, "scale.150", "scale.dpichange", "fallback", "accessible",
+SCENARIOS = [*PLAYED, "scale.150", "scale.dpichange", "fallback", "nojapanese", "accessible",
              "accessible.150", "uia", "commandline"]
 SKIPPED = 77
 
@@ -620,6 +659,8 @@ def run(programs, scenario, keys):
         scaled(programs, scenario)
     elif scenario == "fallback":
         fallback(programs)
+    elif scenario == "nojapanese":
+        nojapanese(programs)
     elif scenario == "commandline":
         with Desktop() as desktop:
             version = open(os.path.join(os.path.dirname(programs["morvane"]), "version.txt"),
