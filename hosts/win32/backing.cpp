@@ -8,6 +8,7 @@
 
 #include "display/host.h"
 #include "display/layout.h"
+#include "hosts/win32/gothic.h"
 #include "hosts/win32/text.h"
 
 namespace morvane {
@@ -51,16 +52,18 @@ bool covers(HDC dc, const wchar_t* face, const std::wstring& text) {
          std::none_of(indices.begin(), indices.end(), [](WORD i) { return i == 0xffff; });
 }
 
-// The score label's face, "ＭＳ Ｐゴシック", where it is installed; otherwise the
-// first Japanese gothic that is, so that the help's kana never show as boxes.
+// The program's own gothic; where it has none, the score label's face,
+// "ＭＳ Ｐゴシック", where it is installed; otherwise the first Japanese gothic
+// that is, so that the help's kana never show as boxes.
 std::wstring gothic() {
   const std::wstring asked = widen(layout::Label2font);
   const std::wstring texts =
       widen(layout::helptext) + widen(layout::caption) + L"SCORE : 0123456789";
+  const Windowdc screen(nullptr);
+  if (loadgothic() && covers(screen.get(), carriedgothic, texts)) return carriedgothic;
   static constexpr const wchar_t* fallbacks[] = {
       L"MS PGothic",   L"Yu Gothic UI", L"Meiryo UI",  L"Yu Gothic",       L"Meiryo",
       L"MS UI Gothic", L"MS Gothic",    L"IPAPGothic", L"Noto Sans CJK JP"};
-  const Windowdc screen(nullptr);
   if (covers(screen.get(), asked.c_str(), texts)) return asked;
   for (const wchar_t* face : fallbacks)
     if (covers(screen.get(), face, texts)) return face;

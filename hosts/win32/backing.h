@@ -21,8 +21,9 @@ namespace morvane {
 
 class Backing final : public Device {
  public:
-  // Chooses the labels' face: "ＭＳ Ｐゴシック" where it is installed, otherwise
-  // the first Japanese gothic that is. Holds no picture until match().
+  // Chooses the labels' face: the program's own gothic (hosts/win32/gothic.h);
+  // where it has none, "ＭＳ Ｐゴシック" where it is installed, otherwise the
+  // first Japanese gothic that is. Holds no picture until match().
   Backing();
 
   // Bitmaps of the surface's size compatible with `window`, the old picture

@@ -7,6 +7,7 @@
 
 #include "display/layout.h"
 #include "display/twips.h"
+#include "hosts/win32/lookup.h"
 #include "hosts/win32/placement.h"
 #include "hosts/win32/text.h"
 
@@ -107,7 +108,9 @@ bool Win32Host::centre(std::wstring& failure) {
 }
 
 bool Win32Host::maketimer() {
-  waitable_.reset(CreateWaitableTimerExW(nullptr, nullptr, highresolution, TIMER_ALL_ACCESS));
+  // Windows before 10 (1803) has no high-resolution timer: a plain one there.
+  if (!refused("CREATE_WAITABLE_TIMER_HIGH_RESOLUTION"))
+    waitable_.reset(CreateWaitableTimerExW(nullptr, nullptr, highresolution, TIMER_ALL_ACCESS));
   if (!waitable_) waitable_.reset(CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS));
   return static_cast<bool>(waitable_);
 }

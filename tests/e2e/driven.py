@@ -15,10 +15,10 @@ of its pixels.
 """
 
 import hashlib
-
 import os
 import subprocess
 import sys
+import threading
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -116,7 +116,12 @@ class DrivenGame:
         self.log = os.environ.get("MORVANE_DRIVER_LOG") == "1"
         self.last = {}
         self.driver = subprocess.Popen(desktop.command(driver), env=desktop.env(env),
-                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE)
+        # What the program (and the driver) write on their standard error.
+        self.errors = []
+        self.reading = threading.Thread(target=self.readerrors, daemon=True)
+        self.reading.start()
         self.process = Process()
         try:
             started = self.ask("start", program if windows_path else desktop.path(program),
@@ -137,6 +142,10 @@ class DrivenGame:
         except BaseException:
             self.close()
             raise
+
+    def readerrors(self):
+        for line in self.driver.stderr:
+            self.errors.append(line.decode(errors="replace").rstrip("\r\n"))
 
     def ask(self, *words):
         """Says one command to the driver; its answer, and a picture's bytes
@@ -241,3 +250,30 @@ class DrivenGame:
         if self.log:
             print(f"driver: (its input closed; it ended with status {self.driver.returncode})",
                   flush=True)
+
+
+# The probe's (morvane_probe.exe) answers on a driven game whose `probe` is set.
+def probe(game, *arguments):
+    done = game.desktop.run(game.probe, *arguments)
+    check(done.returncode == 0,
+          f"probe {' '.join(arguments)}: status {done.returncode}, {done.stderr.decode()!r}")
+    return done.stdout.decode()
+
+
+def facts(game):
+    found = {}
+    for line in probe(game, "window").splitlines():
+        name, _, values = line.strip().partition(" ")
+        found[name] = values
+    return found
+
+
+def numbers(text):
+    return [int(n) for n in text.split()]
+
+
+def programs_in(folder):
+    names = {"morvane": "morvane.exe", "driver": "morvane_driver.exe",
+             "probe": "morvane_probe.exe", "reader": "morvane_reader.exe",
+             "uia": "morvane_uia.exe"}
+    return {key: os.path.join(os.path.abspath(folder), name) for key, name in names.items()}

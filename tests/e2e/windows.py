@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
-"""morvane.exe under Wine, in an Xvfb and a Wine prefix of its own (the base
-prefix MORVANE_WINE_BASE copied), for what only the Windows program has: its
-window's frame and styles as Windows sees them, the input method's key, and
-its command line. The play itself is play.py's and scales.py's, run on the
-same program.
+"""morvane.exe played through the driver (driven.py: SendInput's keys, the
+window's own pixels, the box found by class and title), the same under Wine
+(an Xvfb and a prefix of its own, MORVANE_WINE_BASE copied) and on Windows.
 
-Usage: windows.py PROGRAM PROBE SCENARIO [ARGUMENT], where PROBE is the test
-helper probe.exe and SCENARIO is
+Usage: windows.py FOLDER SCENARIO, where FOLDER holds the Windows programs
+(morvane.exe, morvane_driver.exe, morvane_probe.exe, morvane_reader.exe,
+morvane_uia.exe, keys-windows.txt, version.txt: build-windows/windows-tests/),
+and SCENARIO is one of play.py's, played through the driver:
+  play, gameover, repeat (a held key repeats at the system's rate), close (the
+  caption's close box clicked; under Wine, Wine draws the frame itself);
+or one of what only the Windows program has:
   window      the client area is 573 × 422, the frame centred on the work
-              area, the caption 「モルヴェイン」 (to Windows and on X), a
-              minimize box, no maximize box, no sizing border; the X window
-              has an icon and allows neither maximizing nor resizing;
+              area, the caption 「モルヴェイン」, a minimize box, no maximize box,
+              no sizing border; under Wine, the X window has an icon and
+              allows neither maximizing nor resizing;
   processkey  WM_KEYDOWN with 229, as an input method sends for the space bar,
               drops the piece to the floor;
   altf4       Alt+F4 ends the program with status 0 at once;
@@ -23,70 +26,37 @@ helper probe.exe and SCENARIO is
               Move, by the keyboard), the game goes on ticking; an Esc ends
               the move, not the game, and the ticks go on;
   minimize    the settled blocks show again, unchanged, after minimize and
-              restore (Wine without a window manager keeps the X window
-              mapped while minimized: the window's state is read in Wine);
-  fallback    where "ＭＳ Ｐゴシック" is not to be had (the prefix's mapping of it
-              removed), the help is drawn in the installed gothic it falls back
-              to, IPAPGothic here: the same pixels as with the mapping, where a
-              face without the kana would show boxes;
-  accessible R  as a screen reader reads it through Windows' accessibility
-              from another process (R, the helper reader.exe, in the same
-              prefix): the client モルヴェイン with its parent, the well, the
-              score and the key help with their roles, names and places in
-              screen pixels, and a status; while real keys play, a hard drop
-              changes the score's name and says the new score, P says ポーズ and
-              再開, N 新規ゲーム with the score, three seconds of falling say
-              nothing; GAME OVER is a dialog titled Morvane saying it, whose
-              Return ends the program with status 0; every event counted;
-  accessible.150 R  the tree alone at 150 % (MORVANE_TEST_DPI 144), its
-              places in device pixels on the game's grid;
-  commandline K  --help (and /?) print the usage with the Windows key names
-              of the file K, --version the version, a bad argument one line and
-              status 2; without a display the program says in one line that it
-              cannot open its window and ends with status 1.
+              restore;
+  scale.150   scales.py's 150 % (MORVANE_TEST_DPI 144); scale.dpichange the
+              same after the probe tells it of a change to 144 (WM_DPICHANGED);
+  commandline  --help (and /?) print the usage with the Windows key names,
+              --version the version, a bad argument one line and status 2; under
+              Wine, without a display, one line and status 1;
+or one of winreader.py's (accessible, accessible.150, uia) or winfallbacks.py's
+(nojapanese, fallback, refuse.NAME). windows.py --list prints them all.
 
 Wine does not notice an X client destroying its window, so play.py's destroy
-scenario has no counterpart here. Every wait polls with a deadline.
+scenario has no counterpart here; the X input path into Wine (xdotool's keys
+and auto-repeat, the window manager's close) is play.py's own on morvane.exe.
+Every wait polls with a deadline.
 """
 
-import math
 import os
-import re
-import shutil
 import subprocess
-import tempfile
 import sys
-import threading
 import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import play  # noqa: E402
 import scales  # noqa: E402
-from driven import NATIVE, Desktop, DrivenGame  # noqa: E402
+import winfallbacks  # noqa: E402
+import winreader  # noqa: E402
+from driven import NATIVE, Desktop, DrivenGame, facts, numbers, probe, programs_in  # noqa: E402
 from harness import (CAPTION, CLIENT, ROWS, TICK, Failure, Wine, check,  # noqa: E402
-                     drop_to_gameover, lowest, poll, shifted, stop)
+                     lowest, poll, shifted)
 
 TRY = "; try 'morvane --help'"
-
-
-def probe(game, *arguments):
-    done = game.desktop.run(game.probe, *arguments)
-    check(done.returncode == 0,
-          f"probe {' '.join(arguments)}: status {done.returncode}, {done.stderr.decode()!r}")
-    return done.stdout.decode()
-
-
-def facts(game):
-    found = {}
-    for line in probe(game, "window").splitlines():
-        name, _, values = line.strip().partition(" ")
-        found[name] = values
-    return found
-
-
-def numbers(text):
-    return [int(n) for n in text.split()]
 
 
 def four_cells(game):
@@ -246,261 +216,6 @@ def minimize(game):
     print("the settled piece showed again after minimize and restore")
 
 
-SUBSTITUTES = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes"
-# The help's box inside the white frame, in pixels: its five lines of text.
-HELP = (24, 328, 145, 409)
-
-
-def helppixels(programs, mapped, fonts=None, box=None):
-    """The pixels of the help's box (or of `box`) once painted."""
-    with Desktop(fonts=fonts) as desktop:
-        if not mapped:
-            done = desktop.run("reg", "delete", SUBSTITUTES, "/v", "ＭＳ Ｐゴシック", "/f")
-            check(done.returncode == 0, f"reg delete: status {done.returncode}")
-        game = DrivenGame(desktop, programs["driver"], programs["morvane"])
-        try:
-            left, top, right, bottom = box or HELP
-
-            def pixels():
-                shot = game.shot()
-                return b"".join(shot.rgb[(y * shot.width + left) * 3:(y * shot.width + right) * 3]
-                                for y in range(top, bottom))
-
-            # The white box painted, with text on it, and the same in two
-            # pictures running: the first paint is over.
-            seen = [b""]
-
-            def text():
-                now = pixels()
-                white = now.count(b"\xff\xff\xff")
-                painted = (3 * white > len(now) // 2 and 3 * white < len(now) if box is None
-                           else now.count(b"\0\0\0") < len(now) // 3)
-                done = now == seen[0] and painted
-                seen[0] = now
-                return now if done else None
-            return poll("the help's text", text)
-        finally:
-            game.close()
-
-
-# A font configuration that knows DejaVu alone, none of whose faces holds a
-# kana: a system with no Japanese font at all.
-NOJAPANESE = """<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>{cache}</cachedir></fontconfig>
-"""
-SCOREBOX = (384, 24, 569, 57)
-
-
-def nojapanese(programs):
-    """With no Japanese font known to the system (a fontconfig of its own that
-    holds DejaVu alone, FONTCONFIG_FILE), the help and the score are the same
-    pixels as with the gothic installed and mapped: every help line drawn in
-    the program's own gothic."""
-    folder = tempfile.mkdtemp(prefix="morvane-fonts-")
-    try:
-        config = os.path.join(folder, "fonts.conf")
-        with open(config, "w", encoding="utf-8") as f:
-            f.write(NOJAPANESE.format(cache=os.path.join(folder, "cache")))
-        listed = subprocess.run(["fc-list", ":lang=ja"], env=dict(os.environ, FONTCONFIG_FILE=config),
-                                capture_output=True, text=True, timeout=60)
-        check(listed.returncode == 0 and not listed.stdout.strip(),
-              f"the font configuration knows Japanese fonts: {listed.stdout!r}")
-        for what, box in (("help", None), ("score", SCOREBOX)):
-            mapped = helppixels(programs, True, box=box)
-            bare = helppixels(programs, True, fonts=config, box=box)
-            differ = sum(mapped[i:i + 3] != bare[i:i + 3] for i in range(0, len(mapped), 3))
-            check(differ == 0, f"{differ} pixels of the {what} differ with no Japanese font")
-            print(f"no Japanese font known: the {what}'s {len(mapped) // 3} pixels as with the "
-                  "gothic installed")
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
-
-
-def fallback(programs):
-    mapped, missing = helppixels(programs, True), helppixels(programs, False)
-    differ = sum(mapped[i:i + 3] != missing[i:i + 3] for i in range(0, len(mapped), 3))
-    check(differ == 0, f"{differ} pixels of the help differ from those in the mapped gothic")
-    print("without ＭＳ Ｐゴシック the help is drawn pixel for pixel as in the gothic it maps to")
-
-
-class Listener:
-    """reader.exe listen, beside the game: the events it hears, as they come."""
-
-    def __init__(self, game, reader):
-        self.process = subprocess.Popen(game.desktop.command(reader, "listen"),
-                                        env=game.desktop.env(),
-                                        stdout=subprocess.PIPE, text=True, encoding="utf-8")
-        self.lines = []
-        self.reading = threading.Thread(target=self.read, daemon=True)
-        self.reading.start()
-        poll("the reader to listen", lambda: "listening" in self.lines, deadline=30.0)
-
-    def read(self):
-        for line in self.process.stdout:
-            self.lines.append(line.rstrip("\n"))
-
-    def events(self, kind=None):
-        """The events heard so far, (kind, child, name) each."""
-        found = []
-        for line in list(self.lines):
-            words = line.split(" ", 5)
-            if words[0] == "event" and (kind is None or words[1] == kind):
-                found.append((words[1], int(words[3]), words[5] if len(words) > 5 else ""))
-        return found
-
-    def heard(self, what, kind, child, pattern, after):
-        """Waits for an event of `kind` on `child` past the first `after` of
-        that kind whose name matches `pattern`; returns that name."""
-        def found():
-            for got in self.events(kind)[after:]:
-                if got[1] == child and re.fullmatch(pattern, got[2]):
-                    return got[2]
-            return None
-        try:
-            return poll(what, found, deadline=10.0)
-        except Failure as failure:
-            raise Failure(f"{failure}; heard {self.events()!r}") from None
-
-    def close(self):
-        stop(self.process, grace=10.0)
-        self.reading.join(timeout=5)
-
-
-def readtree(game, reader):
-    done = game.desktop.run(reader, "tree")
-    out = done.stdout.decode()
-    check(done.returncode == 0, f"reader tree: status {done.returncode}, "
-          f"{done.stderr.decode()!r}, {out!r}")
-    return out
-
-
-# Each part's pixels in the client area at 100 %, both corners included: the
-# well's frame (its top row above the client area), the score, the key help;
-# the status shows nothing, an empty place at the score's. The reader writes
-# a line break as \n.
-BOXES = {1: (165, -1, 368, 402), 2: (384, 24, 568, 56), 3: (24, 328, 144, 408)}
-HELPTEXT = "移動:カーソルキー\\n下まで落とす:SPACE\\n新規ゲーム:N\\nポーズ:P\\n終了:ESC"
-
-
-def checktree(out, origin, ratio):
-    """The tree as reader.exe printed it, for the client area at `origin` on
-    the screen drawn at `ratio` device pixels a pixel: each place as the game
-    snaps it to its grid, clipped to the client area."""
-    lines = out.splitlines()
-    ox, oy = origin
-    width, height = (math.ceil(n * ratio) for n in CLIENT)
-
-    def at(logical):
-        return math.floor(logical * ratio + 0.5)
-
-    def place(child):
-        if child == 4:
-            left, top, _, _ = BOXES[2]
-            return at(left), at(top), 0, 0
-        left, top, right, bottom = BOXES[child]
-        if child == 1:
-            # The frame's last pixel reaches a line into the next.
-            line = max(1, math.floor(ratio + 1e-9))
-            right, bottom = at(right) + line, at(bottom) + line
-        else:
-            # A label's box is the device pixels its pixels cover.
-            right, bottom = at(right + 1), at(bottom + 1)
-        left, top = max(at(left), 0), max(at(top), 0)
-        right, bottom = min(right, width), min(bottom, height)
-        return left, top, right - left, bottom - top
-    expected = [
-        f"client 0 role client at {ox} {oy} {width} {height}",
-        "client 0 name " + CAPTION,
-        "parent the game's window",
-        "children 4",
-    ]
-    roles = {1: "graphic", 2: "statictext", 3: "statictext", 4: "statusbar"}
-    names = {1: "ウェル", 2: "SCORE : 0", 3: HELPTEXT, 4: ""}
-    for child in range(1, 5):
-        left, top, w, h = place(child)
-        expected.append(f"child {child} role {roles[child]} at {ox + left} {oy + top} {w} {h}")
-        expected.append(f"child {child} name {names[child]}".rstrip())
-    for line in expected:
-        check(line in [got.rstrip() for got in lines], f"no {line!r} in the tree:\n{out}")
-    description = next((line for line in lines if line.startswith("child 1 description ")), "")
-    check(re.search("[\u3040-\u30ff\u4e00-\u9fff]", description) and "\\n" not in description,
-          f"the well's description {description!r} is no line of Japanese")
-
-
-def accessible(game, reader):
-    listener = Listener(game, reader)
-    try:
-        origin = tuple(numbers(facts(game)["origin"]))
-        out = readtree(game, reader)
-        checktree(out, origin, 1.0)
-        print("the tree:\n" + out.rstrip())
-        # UI Automation reads the window through the program's provider: the
-        # form's automation id is its own.
-        done = game.desktop.run(reader, "uia")
-        told = done.stdout.decode()
-        check(done.returncode == 0 and f"uia name {CAPTION}" in told.splitlines()
-              and "uia automationid Formmain" in told.splitlines(),
-              f"reader uia: status {done.returncode}, {told!r}, {done.stderr.decode()!r}")
-        print(told.rstrip())
-        poll("a piece in the well", lambda: game.shot().cells())
-
-        game.key("space")
-        score = listener.heard("the new score said", "liveregion", 4, r"SCORE : [1-9]\d*", 0)
-        listener.heard(f"the score renamed {score!r}", "namechange", 2,
-                       re.escape(score).replace(" ", " +"), 0)
-        for key, said in (("p", "ポーズ"), ("p", "再開"), ("n", "新規ゲーム、SCORE : 0")):
-            before = len(listener.events("liveregion"))
-            game.key(key)
-            listener.heard(said, "liveregion", 4, re.escape(said), before)
-        # The score's name changed twice: by the drop, and back to 0 by N.
-        listener.heard("the score renamed at N", "namechange", 2, "SCORE :  0", 1)
-
-        # Three seconds of falling: twelve ticks, each changing the picture,
-        # and nothing to say.
-        heard = listener.events()
-        seen = [game.shot().rgb]
-
-        def ticks():
-            now = game.shot().rgb
-            if now != seen[-1]:
-                seen.append(now)
-            return len(seen) > 12
-        poll("twelve ticks", ticks, deadline=12 * TICK + 5.0)
-        check(listener.events() == heard, f"said while falling: {listener.events()[len(heard):]!r}")
-        counted = [kind for kind, _, _ in heard]
-        check((counted.count("liveregion"), counted.count("namechange")) == (4, 2),
-              f"heard {heard!r}: not four messages and two changes of the score")
-
-        box, drops = drop_to_gameover(game)
-        done = game.desktop.run(reader, "box")
-        told = done.stdout.decode()
-        check(done.returncode == 0 and "dialog class #32770 title Morvane" in told
-              and "text Static GAME OVER" in told and "text Button OK" in told,
-              f"reader box: status {done.returncode}, {told!r}")
-        print("the box:\n" + told.rstrip())
-        game.focus(box)
-        game.key("Return")
-        poll("the program to end after Return", game.ended, deadline=10.0)
-        check(game.process.returncode == 0, f"ended with status {game.process.returncode}")
-        poll("the reader to see the window gone", lambda: "ended" in listener.lines,
-             deadline=10.0)
-    finally:
-        listener.close()
-    print("heard:\n" + "\n".join(line for line in listener.lines if line.startswith("event")))
-    print(f"{len(listener.events('liveregion'))} messages, "
-          f"{len(listener.events('namechange'))} changes of the score, over {drops} drops")
-
-
-def accessibletree(game, reader):
-    origin = tuple(numbers(facts(game)["origin"]))
-    out = readtree(game, reader)
-    checktree(out, origin, 1.5)
-    print("the tree at 150 %:\n" + out.rstrip())
-    game.key("Escape")
-    poll("the program to end after Esc", game.ended, deadline=5.0)
-
-
 def commandline(desktop, program, keys, version):
     def run(arguments, env):
         done = desktop.run(program, *arguments, env=env)
@@ -557,48 +272,6 @@ def nodisplay(wine, program):
     print(f"without a display: {err.strip()!r}, status 1")
 
 
-def uia(game, client):
-    """What a UI Automation client hears while real keys play: the window's
-    element by its caption, the new score after a hard drop, ポーズ, 再開 and
-    新規ゲーム with the score of 0 as notifications. Under Wine the client says
-    in one line why it is skipped (status 77)."""
-    process = subprocess.Popen(game.desktop.command(client, "listen"), env=game.desktop.env(),
-                               stdout=subprocess.PIPE, text=True, encoding="utf-8")
-    lines = []
-    reading = threading.Thread(target=lambda: lines.extend(line.rstrip("\n")
-                                                           for line in process.stdout),
-                               daemon=True)
-    reading.start()
-    try:
-        poll("the client to listen or to say why not",
-             lambda: "listening" in lines or process.poll() is not None, deadline=30.0)
-        if process.poll() == SKIPPED:
-            reading.join(timeout=5)
-            print(lines[-1] if lines else "skipped: the client said nothing")
-            return SKIPPED
-        check("listening" in lines, f"the client ended with status {process.poll()}: {lines!r}")
-        check(f"element {CAPTION}" in lines, f"the window's element: {lines!r}")
-        poll("a piece in the well", lambda: game.shot().cells())
-
-        def heard(pattern, after):
-            return poll(f"a notification {pattern!r}", lambda: next(
-                (line for line in lines[after:]
-                 if re.fullmatch("notification " + pattern, line)), None))
-        game.key("space")
-        heard(r"SCORE : [1-9]\d*", 0)
-        for key, said in (("p", "ポーズ"), ("p", "再開"), ("n", "新規ゲーム、SCORE : 0")):
-            before = len(lines)
-            game.key(key)
-            heard(re.escape(said), before)
-        game.key("Escape")
-        poll("the program to end after Esc", game.ended, deadline=5.0)
-        poll("the client to see the window gone", lambda: "ended" in lines, deadline=10.0)
-    finally:
-        stop(process)
-    print("heard through UI Automation:\n" + "\n".join(lines))
-    return 0
-
-
 def closebox(game):
     poll("a piece in the well", lambda: game.shot().cells())
     check(game.closebox(), "no close box on the window's caption")
@@ -633,16 +306,8 @@ PLAYED = {
     "window": (window, False), "processkey": (processkey, False), "minimize": (minimize, False),
     "box": (box, False), "endsession": (endsession, False), "move": (move, False),
 }
-SCENARIOS = [*PLAYED, "scale.150", "scale.dpichange", "fallback", "nojapanese", "accessible",
-             "accessible.150", "uia", "commandline"]
-SKIPPED = 77
-
-
-def programs_in(folder):
-    names = {"morvane": "morvane.exe", "driver": "morvane_driver.exe",
-             "probe": "morvane_probe.exe", "reader": "morvane_reader.exe",
-             "uia": "morvane_uia.exe"}
-    return {key: os.path.join(folder, name) for key, name in names.items()}
+SCENARIOS = [*PLAYED, "scale.150", "scale.dpichange", "commandline", *winreader.SCENARIOS,
+             *winfallbacks.SCENARIOS]
 
 
 def run(programs, scenario, keys):
@@ -657,10 +322,6 @@ def run(programs, scenario, keys):
                 game.close()
     elif scenario.startswith("scale."):
         scaled(programs, scenario)
-    elif scenario == "fallback":
-        fallback(programs)
-    elif scenario == "nojapanese":
-        nojapanese(programs)
     elif scenario == "commandline":
         with Desktop() as desktop:
             version = open(os.path.join(os.path.dirname(programs["morvane"]), "version.txt"),
@@ -669,34 +330,23 @@ def run(programs, scenario, keys):
         if not NATIVE:
             with Wine() as wine:
                 nodisplay(wine, programs["morvane"])
-    elif scenario == "uia":
-        with Desktop() as desktop:
-            game = DrivenGame(desktop, programs["driver"], programs["morvane"])
-            try:
-                return uia(game, programs["uia"])
-            finally:
-                game.close()
-    elif scenario in ("accessible", "accessible.150"):
-        at150 = scenario == "accessible.150"
-        with Desktop() as desktop:
-            game = DrivenGame(desktop, programs["driver"], programs["morvane"],
-                              env={"MORVANE_TEST_DPI": "144"} if at150 else None,
-                              size=(860, 633) if at150 else CLIENT)
-            game.probe = programs["probe"]
-            try:
-                (accessibletree if at150 else accessible)(game, programs["reader"])
-            finally:
-                game.close()
+    elif scenario in winreader.SCENARIOS:
+        return winreader.run(programs, scenario)
+    elif scenario in winfallbacks.SCENARIOS:
+        return winfallbacks.run(programs, scenario)
     else:
         raise Failure(f"no scenario {scenario!r}; there are {', '.join(SCENARIOS)}")
 
 
 def main():
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(SCENARIOS))
+        return 0
     folder, scenario = sys.argv[1], sys.argv[2]
     keys = open(os.path.join(folder, "keys-windows.txt"), encoding="utf-8").read()
     try:
-        if run(programs_in(folder), scenario, keys) == SKIPPED:
-            return SKIPPED
+        if run(programs_in(folder), scenario, keys) == winreader.SKIPPED:
+            return winreader.SKIPPED
     except Failure as failure:
         print(f"FAILED {scenario}: {failure}", file=sys.stderr)
         return 1

@@ -8,7 +8,8 @@
 //
 // It reads one command a line on its standard input and answers each with
 // one line on its standard output (a picture is followed by its bytes):
-//   start PROGRAM [ARG...]   starts the program (fields separated by tabs)
+//   start PROGRAM [ARG...]   starts the program (fields separated by tabs),
+//                            its standard output and error the driver's error
 //                            -> "started PID", or "failed ERROR"
 //   window                   -> "window HWND X Y WIDTH HEIGHT" (the client
 //                            area on the screen), or "none"
@@ -104,9 +105,18 @@ void start(const std::vector<std::string>& words) {
   std::wstring line;
   for (std::size_t i = 1; i < words.size(); ++i)
     line += (i > 1 ? L" " : L"") + quoted(wide(words[i]));
+  // The program's standard output and error are the driver's error, its
+  // input nothing: the driver's own input and output are the test's.
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  for (const DWORD own : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE})
+    SetHandleInformation(GetStdHandle(own), HANDLE_FLAG_INHERIT, 0);
+  const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  SetHandleInformation(err, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  startup.hStdOutput = startup.hStdError = err;
+  startup.hStdInput = nullptr;
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                       &started)) {
     reply("failed " + std::to_string(GetLastError()));
     return;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Every Windows test over one folder of Windows programs (the build's
 windows-tests/, or the Windows job's artifact): the host's own tests
-(win32_tests.exe) at 96 and 192 dots per inch, every scenario of windows.py
+(win32_tests.exe) at 96, 144 and 192 dots per inch, every scenario of windows.py
 through the driver, and UI Automation's (uia.exe), and where the folder holds the installer, the
 install per user and per machine and the quiet uninstall (installed.py). On Windows they run there,
 one after another (one desktop, one foreground window); here each runs under
@@ -34,7 +34,7 @@ def tests(folder):
     """(name, command, environment) of each test."""
     python = sys.executable
     found = []
-    for dpi in ("96", "192"):
+    for dpi in ("96", "144", "192"):
         program = os.path.join(folder, "win32_tests.exe")
         command = [program] if NATIVE else [python, os.path.join(here, "run.py"), program]
         found.append((f"win32_tests.Replay.dpi{dpi}", command, {"MORVANE_TEST_DPI": dpi}))

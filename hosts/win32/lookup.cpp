@@ -1,0 +1,32 @@
+#include "hosts/win32/lookup.h"
+
+#include <set>
+#include <string>
+
+namespace morvane {
+namespace {
+
+std::string refusals() {
+  char text[512];
+  const DWORD length = GetEnvironmentVariableA("MORVANE_TEST_REFUSE", text, sizeof text);
+  return length > 0 && length < sizeof text ? std::string(text, length) : std::string();
+}
+
+}  // namespace
+
+bool refused(const char* name) {
+  static const std::string asked = "," + refusals() + ",";
+  static std::set<std::string> said;
+  const std::string item = name;
+  if (asked.find("," + item + ",") == std::string::npos) return false;
+  if (said.insert(item).second) {
+    const std::string line = "morvane: for a test, without " + item + "\n";
+    DWORD written = 0;
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err != nullptr && err != INVALID_HANDLE_VALUE)
+      WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  }
+  return true;
+}
+
+}  // namespace morvane
