@@ -43,8 +43,11 @@ web_test_packages+=(webkit2gtk-driver libwebkit2gtk-4.1-0)
 # conflicts with) is used as it is.
 command -v npm >/dev/null 2>&1 || web_test_packages+=(nodejs npm)
 test_packages+=("${web_packages[@]}" "${web_test_packages[@]}")
-# The Windows release: the cross-compiler and NSIS; its test under Wine.
-windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix nsis python3)
+# The Windows release: the cross-compiler and NSIS; its test under Wine; the
+# gothic morvane.exe carries, cut from IPA P Gothic (found by fontconfig) by
+# fontTools.
+windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix nsis python3 fonttools
+                  fonts-ipafont-gothic fontconfig)
 # Signing the Windows programs, where the release is given a certificate; its
 # test's throwaway certificates and time stamps.
 signing_packages=(osslsigncode openssl)
