@@ -50,6 +50,7 @@ RequestExecutionLevel highest
 !include MUI2.nsh
 !include FileFunc.nsh
 !include LogicLib.nsh
+!include "${__FILEDIR__}/shown.nsh"
 
 Name "$(title)"
 OutFile "${OUTFILE}"
@@ -72,12 +73,20 @@ VIAddVersionKey /LANG=0 LegalCopyright "Copyright 2026 ${PUBLISHER}; MIT licence
 !define MUI_FINISHPAGE_RUN "$INSTDIR\morvane.exe"
 !define MUI_FINISHPAGE_NOREBOOTSUPPORT
 
+; Each page, as it shows, gets its caption and buttons fitted (shown.nsh).
+!define MULTIUSER_PAGE_CUSTOMFUNCTION_SHOW shown
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW shown
 !insertmacro MUI_PAGE_LICENSE "${STAGING}\LICENSE.txt"
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW shown
 !insertmacro MUI_PAGE_DIRECTORY
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW shown
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW shown
 !insertmacro MUI_PAGE_FINISH
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.shown
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.shown
 !insertmacro MUI_UNPAGE_INSTFILES
 
 ; The first is the default; a Japanese Windows gets the Japanese pages.
