@@ -14,6 +14,9 @@
   const labels = [byid('Label2'), byid('Label6')];
   // The colour each layer's context holds, set again only when it changes.
   const colours = ['', ''];
+  // Whether the game's canvas is all black (given its size, or wiped, and
+  // nothing but black filled since): a wipe then has nothing to clear.
+  let black = false;
 
   // The window from the layout: the client's size, a square's side and the
   // title bar's height in logical pixels, Timer1's period in milliseconds.
@@ -63,6 +66,7 @@
       return false;
     });
     colours[0] = colours[1] = '';
+    black = !kept[0];
     if (kept[0]) page.wipe();
     if (kept[1]) contexts[1].clearRect(0, 0, width, height);
     client.style.width = width / dpr + 'px';
@@ -80,13 +84,16 @@
       colours[layer] = colour;
     }
     context.fillRect(x, y, w, h);
+    if (layer === 0 && (red || green || blue)) black = false;
     page.observer.fill(layer, red, green, blue);
   };
 
   page.wipe = () => {
+    if (black) return;
     contexts[0].fillStyle = '#000';
     colours[0] = '';
     contexts[0].fillRect(0, 0, page.width, page.height);
+    black = true;
   };
 
   // A label's place in device pixels.
