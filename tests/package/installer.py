@@ -35,6 +35,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import harness  # noqa: E402
 import yaml  # noqa: E402
+from driven import DrivenGame  # noqa: E402
 from shelllink import shortcut  # noqa: E402
 from harness import WINE64 as WINE, WINESERVER, Failure, check  # noqa: E402
 
@@ -69,8 +70,7 @@ MODES["winget-machine"] = (None, *MODES["permachine"][1:])
 class Wine:
     """A Wine folder of its own: the base's files hard-linked, its three
     registry files real copies (Wine rewrites them), and a wineserver of its
-    own; its programs on the display of `x`. As harness.Game takes a Wine
-    folder: command() and env()."""
+    own; its programs on the display of `x`."""
 
     def __init__(self, base, workdir, x, locale):
         self.work = tempfile.mkdtemp(prefix="installer-", dir=os.path.abspath(workdir))
@@ -148,10 +148,31 @@ class Wine:
         shutil.rmtree(self.work, ignore_errors=True)
 
 
-def play(x, wine, program):
+class Seat:
+    """This Wine folder as the driver (driven.DrivenGame) runs its programs
+    in it, as driven.Desktop does."""
+
+    def __init__(self, wine):
+        self.wine = wine
+
+    def command(self, program, *arguments):
+        return self.wine.command(program, *arguments)
+
+    def env(self, extra=None):
+        return dict(self.wine.environment, **(extra or {}))
+
+
+def driven(wine, folder):
+    """The installed program started from its folder (a Windows path) by the
+    driver (MORVANE_DRIVER), its window found."""
+    return DrivenGame(Seat(wine), os.environ["MORVANE_DRIVER"], f"{folder}\\morvane.exe",
+                      windows_path=True)
+
+
+def play(wine, folder):
     """The installed program's window shows, a piece falls in it, and Esc
     ends it with status 0."""
-    game = harness.Game(x, program, wine=wine)
+    game = driven(wine, folder)
     try:
         first = harness.poll("a piece in the well", lambda: game.shot().cells())
         harness.poll("the piece to fall", lambda: game.shot().cells() not in (first, frozenset()))
@@ -317,7 +338,7 @@ def test(x, mode, installer, version, staging, base, workdir, locale, archive):
               f"{result.stdout!r} {result.stderr!r}")
         if mode == "running":
             # Uninstalled while the program runs: nothing is removed.
-            game = harness.Game(x, program, wine=wine)
+            game = driven(wine, folder)
             try:
                 uninstall(wine, entry)
                 installed(wine, staging, version, arguments, hive, folder, menu)
@@ -326,7 +347,7 @@ def test(x, mode, installer, version, staging, base, workdir, locale, archive):
             finally:
                 game.close()
         else:
-            play(x, wine, program)
+            play(wine, folder)
 
         uninstall(wine, entry)
         wine.wait()
