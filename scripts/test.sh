@@ -29,9 +29,8 @@ windows() {
   # given one more try; a test that fails by itself fails both times. The tests
   # that passed at their second try are named at the end.
   ctest --preset windows-cross -j "$(nproc)" --repeat until-pass:2 | tee build-windows/ctest.log
-  local retried
-  retried=$(sed -n -E 's/.*Test +#[0-9]+: ([^ ]+) \.*\*\*\*.*/\1/p' build-windows/ctest.log |
-    sort -u | tr '\n' ' ')
+  local failed='s/.*Test +#[0-9]+: ([^ ]+) \.*\*\*\*(Failed|Exception|Timeout).*/\1/p' retried
+  retried=$(sed -n -E "$failed" build-windows/ctest.log | sort -u | tr '\n' ' ')
   if [ -n "$retried" ]; then
     echo "windows: passed at the second try, the first failed: ${retried% }"
   else
