@@ -68,6 +68,6 @@ step clang "preset clang in build-clang/, the whole program and its tests, warni
   build_preset clang
 step windows "preset windows-cross in build-windows/ (MinGW-w64), the tests under Wine" windows
 step web "preset web in build-web/ (Emscripten), the page in headless Chromium, Firefox ESR and WebKit, and with Orca" web
-step release "the release command twice, in build-release/ and in a copy elsewhere (another umask, time zone and locale): the same bytes" \
+step release "the release command twice, in build-release/ and in a copy elsewhere (another umask, time zone and locale), the .deb built in a clean Debian 12 chroot: the same bytes; lintian over the Debian package, and its program played" \
   bash tests/scripts/release_test.sh .
 steps_end
