@@ -38,6 +38,9 @@ suite=bookworm
 mkdir -p "$chroots/debs/partial"
 exec 9>"$chroots/lock"
 flock 9
+# What a killed run left mounted: no other run holds the lock now.
+awk -v chroots="$chroots/" 'index($2, chroots) == 1 { print $2 }' /proc/self/mounts | sort -r |
+  while read -r stale; do umount "$stale"; done
 
 mounted=()
 unmount_all() {
@@ -49,7 +52,12 @@ trap unmount_all EXIT
 # Mounts what a build and apt want in the chroot ROOT: /proc, /dev and the
 # shared folder of downloaded packages.
 mount_chroot() {
-  mount -t proc proc "$1/proc" && mounted+=("$1/proc")
+  if ! mount -t proc proc "$1/proc"; then
+    echo "debian.sh: cannot mount /proc in the chroot: the build needs root that may mount" \
+         "(in a container, a privileged one)" >&2
+    exit 1
+  fi
+  mounted+=("$1/proc")
   mount --bind /dev "$1/dev" && mounted+=("$1/dev")
   mount --bind "$chroots/debs" "$1/var/cache/apt/archives" && mounted+=("$1/var/cache/apt/archives")
 }
@@ -63,7 +71,8 @@ in_chroot() {
 # The base: build-essential and what debootstrap's buildd variant brings.
 make_base() {
   local part=$chroots/base.part
-  rm -rf "$part"
+  # Never into a mount that a killed run left (its /dev is the machine's).
+  rm -rf --one-file-system "$part"
   echo "debian.sh: debootstrap --variant=buildd $suite from $mirror/debian into $chroots/base"
   debootstrap --variant=buildd "$suite" "$part" "$mirror/debian" > "$chroots/debootstrap.log" 2>&1 ||
     { tail -n 20 "$chroots/debootstrap.log"; echo "debian.sh: debootstrap failed" >&2; exit 1; }
@@ -85,36 +94,37 @@ EOF
   mv "$part" "$chroots/base"
 }
 
-# The base with the Build-Depends of debian/ installed; prints its folder.
+# The base with the Build-Depends of debian/ (for DEB_BUILD_PROFILES) installed,
+# in the folder it sets root to. Run in this shell, not a subshell, so that its
+# mounts are this shell's to undo.
 build_chroot() {
-  local key root part
-  key=$( (cat "$chroots/base/made"
+  local key part
+  key=$( (cat "$chroots/base/made"; echo "${DEB_BUILD_PROFILES:-}"
           awk '/^Build-Depends/ { on = 1; print; next } on && /^[ \t]/ { print; next } { on = 0 }' \
             "$top/debian/control") | sha256sum | cut -c1-16)
   root=$chroots/build-$key
   if [ ! -e "$root/made" ]; then
     part=$root.part
-    rm -rf "$part" "$chroots"/build-*
-    echo "debian.sh: a chroot with the Build-Depends, $root" >&2
+    rm -rf --one-file-system "$part" "$chroots"/build-*
+    echo "debian.sh: a chroot with the Build-Depends, $root"
     cp -a "$chroots/base" "$part"
     mkdir -p "$part/build"
     cp -a "$top/debian" "$part/build/"
     mount_chroot "$part"
-    in_chroot "$part" apt-get -q update >&2
+    in_chroot "$part" apt-get -q update
     in_chroot "$part" apt-get -q -y ${DEB_BUILD_PROFILES:+-P "${DEB_BUILD_PROFILES// /,}"} \
-      build-dep /build >&2
+      build-dep /build
     unmount_all
     rm -rf "$part/build"
     date -u +%s > "$part/made"
     mv "$part" "$root"
   fi
-  echo "$root"
 }
 
 [ -e "$chroots/base/made" ] || make_base
-root=$(build_chroot)
+build_chroot
 
-rm -rf "$root/build" "$root/tmp" && mkdir -m 1777 "$root/tmp"
+rm -rf --one-file-system "$root/build" "$root/tmp" && mkdir -m 1777 "$root/tmp"
 mkdir "$root/build"
 cp "$orig" "$root/build/"
 builder=$(in_chroot "$root" id -u builder):$(in_chroot "$root" id -g builder)
