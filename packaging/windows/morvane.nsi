@@ -50,7 +50,8 @@ RequestExecutionLevel highest
 !include MUI2.nsh
 !include FileFunc.nsh
 !include LogicLib.nsh
-!include "${__FILEDIR__}/shown.nsh"
+; Found beside this script, where makensis works from.
+!include shown.nsh
 
 Name "$(title)"
 OutFile "${OUTFILE}"
