@@ -9,11 +9,9 @@ Usage: installer.py MODE INSTALLER VERSION STAGING BASEPREFIX WORKDIR LOCALE [ZI
               (/AllUsers /D=C:\\Games\\Morvane, then again without /D, which
               updates it there), running (per user, and uninstalled first
               while the program runs, which leaves it all), or winget-user and
-              winget-machine: the manifests for winget written for this
-              installer and ZIP as the release command writes them, checked,
-              and the installer run as winget runs it for that scope (the
-              entry's silent and custom switches), its entry in "Apps &
-              features" then the one the manifest names
+              winget-machine: the winget manifests written for this installer
+              and ZIP, checked, and the installer run as winget runs it for
+              that scope, its "Apps & features" entry then the one they name
   INSTALLER   morvane-VERSION-windows-x64-setup.exe
   STAGING     the folder whose morvane.exe, README.txt and LICENSE.txt it holds
   BASEPREFIX  a Wine folder first started on a display, to copy (hard links,
@@ -303,6 +301,40 @@ def uninstallers(wine):
     return found
 
 
+def nothing_left(wine, hive, folder, before):
+    """Checks that the uninstall left no entry, file (against `before`, the
+    files before the install), folder or registry value of Morvane."""
+    check(not wine.key(hive), f"the entry {hive}\\{KEY} is left")
+    left = wine.files() - before
+    # What may stay: the folder that holds the install folder where the
+    # installer had to make it (the per-user programs folder, a shell
+    # folder others share; the parent of a folder given with /D), if it is
+    # empty; and the uninstaller's copy in the temporary folder, which it
+    # deletes as it ends or, where it cannot, sets to go at the next start
+    # of Windows, and its folder there once empty.
+    parent = folder.rpartition("\\")[0]
+    with open(os.path.join(wine.prefix, "system.reg"), encoding="utf-8",
+              errors="replace") as f:
+        registry = f.read()
+    pending = next((line for line in registry.splitlines()
+                    if line.startswith('"PendingFileRenameOperations"')), "")
+    for path in sorted(left):
+        windows = "C:\\" + path.replace("/", "\\")
+        if windows.lower() == parent.lower():
+            check(not os.listdir(wine.unix(windows)), f"{windows} is left, not empty")
+            continue
+        if path.startswith(f"users/{wine.user}/Temp/~nsu"):
+            empty = os.path.isdir(wine.unix(windows)) and not os.listdir(wine.unix(windows))
+            check(empty or windows.replace("\\", "\\\\") in pending,
+                  f"{windows} is left and not set to go")
+            continue
+        raise Failure(f"{windows} is left after uninstalling")
+    for name in ("system.reg", "user.reg"):
+        with open(os.path.join(wine.prefix, name), encoding="utf-8", errors="replace") as f:
+            lines = [line for line in f if "morvane" in line.lower()]
+        check(not lines, f"{name} still names Morvane: {lines[:3]}")
+
+
 def test(x, mode, installer, version, staging, base, workdir, locale, archive):
     arguments, hive, folder, menu = MODES[mode]
     wine = Wine(base, workdir, x, locale)
@@ -352,35 +384,7 @@ def test(x, mode, installer, version, staging, base, workdir, locale, archive):
         uninstall(wine, entry)
         wine.wait()
 
-        check(not wine.key(hive), f"the entry {hive}\\{KEY} is left")
-        left = wine.files() - before
-        # What may stay: the folder that holds the install folder where the
-        # installer had to make it (the per-user programs folder, a shell
-        # folder others share; the parent of a folder given with /D), if it is
-        # empty; and the uninstaller's copy in the temporary folder, which it
-        # deletes as it ends or, where it cannot, sets to go at the next start
-        # of Windows, and its folder there once empty.
-        parent = folder.rpartition("\\")[0]
-        with open(os.path.join(wine.prefix, "system.reg"), encoding="utf-8",
-                  errors="replace") as f:
-            registry = f.read()
-        pending = next((line for line in registry.splitlines()
-                        if line.startswith('"PendingFileRenameOperations"')), "")
-        for path in sorted(left):
-            windows = "C:\\" + path.replace("/", "\\")
-            if windows.lower() == parent.lower():
-                check(not os.listdir(wine.unix(windows)), f"{windows} is left, not empty")
-                continue
-            if path.startswith(f"users/{wine.user}/Temp/~nsu"):
-                empty = os.path.isdir(wine.unix(windows)) and not os.listdir(wine.unix(windows))
-                check(empty or windows.replace("\\", "\\\\") in pending,
-                      f"{windows} is left and not set to go")
-                continue
-            raise Failure(f"{windows} is left after uninstalling")
-        for name in ("system.reg", "user.reg"):
-            with open(os.path.join(wine.prefix, name), encoding="utf-8", errors="replace") as f:
-                lines = [line for line in f if "morvane" in line.lower()]
-            check(not lines, f"{name} still names Morvane: {lines[:3]}")
+        nothing_left(wine, hive, folder, before)
         print(f"{mode}: installed into {folder}, entry under {hive}, played, uninstalled")
     except Failure as failure:
         print(f"FAIL {mode}: {failure}", file=sys.stderr)
