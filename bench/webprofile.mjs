@@ -3,7 +3,8 @@
 // times, the game's page and the floor's in turn, each traced by Chromium (its
 // timeline and V8's sampling profiler) from navigation to its client drawn;
 // prints the busiest kinds of work of each page's main thread side by side,
-// and the game's functions with the most time of their own (samples).
+// and the game's functions with the most time of their own and with what
+// they call (samples).
 // Usage: node bench/webprofile.mjs [RATE, default 6] [VISITS, default 5]   (after the web build)
 import {launch, serve} from '../tests/hosts/web/harness.mjs';
 import {floorfolder, points, visit} from './webframes.mjs';
@@ -27,7 +28,7 @@ try {
   for (const page of pages) {
     const context = await browser.createBrowserContext();
     Object.assign(page, {where: await points(context, page.server.url, phone), work: new Map(),
-                         own: new Map(), drawn: []});
+                         own: new Map(), within: new Map(), drawn: []});
     await context.close();
   }
   for (let n = 0; n < visits; ++n) {
@@ -60,9 +61,11 @@ for (const name of names.slice(0, 20)) {
 }
 const busy = (page) => ([...page.work.values()].reduce((a, b) => a + b, 0) / visits).toFixed(1);
 console.log(`  ${busy(game).padStart(8)}  ${busy(floor).padStart(8)}  all of the above`);
-console.log('\nthe game\'s functions by time of their own, ms a visit (V8 samples, to the client drawn):');
-for (const [name, ms] of [...game.own].sort((a, b) => b[1] - a[1]).slice(0, 20)) {
-  console.log(`  ${(ms / visits).toFixed(1).padStart(8)}  ${name}`);
+for (const [what, map] of [['of their own', game.own], ['with what they call', game.within]]) {
+  console.log(`\nthe game's functions by time ${what}, ms a visit (V8 samples, to the client drawn):`);
+  for (const [name, ms] of [...map].sort((a, b) => b[1] - a[1]).slice(0, 25)) {
+    console.log(`  ${(ms / visits).toFixed(1).padStart(8)}  ${name}`);
+  }
 }
 
 // The complete events of the page's renderer's main thread that began before
@@ -91,21 +94,28 @@ function tally(events, page, drawn) {
   }
   const nodes = new Map();
   // Each profile's samples follow on from chunk to chunk, from its start.
-  const clocks = new Map(events.filter((p) => p.name === 'Profile').map((p) => [p.id, p.args?.data?.startTime]));
+  const clocks = new Map(events.filter((p) => p.name === 'Profile' && pids.has(p.pid))
+    .map((p) => [`${p.pid}:${p.id}`, p.args?.data?.startTime]));
   for (const e of events.filter((e) => e.name === 'ProfileChunk' && pids.has(e.pid))) {
     const chunk = e.args.data.cpuProfile || {};
     for (const node of chunk.nodes || []) {
       const f = node.callFrame;
       const file = f.url ? f.url.split('/').pop() : '';
-      nodes.set(`${e.id}:${node.id}`, `${f.functionName || '(anonymous)'} ${file}${file ? `:${f.columnNumber}` : ''}`);
+      nodes.set(`${e.id}:${node.id}`, {name: `${f.functionName || '(anonymous)'} ${file}${file ? `:${f.columnNumber}` : ''}`,
+                                       parent: node.parent && `${e.id}:${node.parent}`});
     }
-    let time = clocks.get(e.id) ?? 0;
+    let time = clocks.get(`${e.pid}:${e.id}`) ?? 0;
     const deltas = e.args.data.timeDeltas || [];
     (chunk.samples || []).forEach((sample, i) => {
       time += deltas[i] ?? 0;
-      if (time >= start.ts && time < end) add(page.own, nodes.get(`${e.id}:${sample}`) || `node ${sample}`,
-                                             (deltas[i + 1] ?? 0) / 1000);
+      if (time < start.ts || time >= end) return;
+      const ms = (deltas[i + 1] ?? 0) / 1000;
+      add(page.own, nodes.get(`${e.id}:${sample}`)?.name || `node ${sample}`, ms);
+      // Each function once a sample, however deep it recurs.
+      const seen = new Set();
+      for (let node = nodes.get(`${e.id}:${sample}`); node; node = nodes.get(node.parent)) seen.add(node.name);
+      for (const name of seen) add(page.within, name, ms);
     });
-    clocks.set(e.id, time);
+    clocks.set(`${e.pid}:${e.id}`, time);
   }
 }
