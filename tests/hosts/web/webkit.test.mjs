@@ -80,6 +80,40 @@ async function open(scale) {
   return browser;
 }
 
+// The on-screen keys by their key code, clicked by the driver's mouse: the
+// well before and after a click just after a tick, and the ticks between; a
+// new game by 新規ゲーム, its piece in the well.
+function padkeys(browser) {
+  const key = (code) => `#pad button[data-key="${code}"]`;
+  const clicked = async (code) => {
+    await ticked(browser, (await state(browser)).ticks);
+    const before = await state(browser);
+    await browser.click(key(code));
+    const after = await state(browser);
+    return [before, after, after.ticks - before.ticks];
+  };
+  const fresh = async () => {
+    const t = (await state(browser)).ticks;
+    await browser.click(key(78));
+    await browser.until((t) => morvaneobserver.counts.ticks >= t + 4 && Label2.textContent === 'SCORE :  0',
+                        'a new game, its piece in the well', 10, t);
+  };
+  return {key, clicked, fresh};
+}
+
+// ポーズ (the key `pause`) holds the piece for a second; ポーズ again lets it fall.
+async function pausedbykey(browser, pause) {
+  await browser.click(pause);
+  await browser.until(() => !Module.page.timerenabled(), 'the pause by ポーズ');
+  const frozen = await state(browser);
+  const paused = await browser.run(() => performance.now());
+  await browser.until((paused) => performance.now() > paused + 1000, 'a second', 10, paused);
+  const still = await state(browser);
+  assert.deepEqual([still.cells, still.ticks], [frozen.cells, frozen.ticks], 'held by ポーズ');
+  await browser.click(pause);
+  await ticked(browser, still.ticks, 'a tick after ポーズ again');
+}
+
 describe('WebKit', () => {
   for (const scale of [1, 2]) {
     test(`at scale ${scale}: crisp, a game to GAME OVER and OK by the keys, no error reported`, async () => {
@@ -139,21 +173,7 @@ describe('WebKit', () => {
         pointerType: 'touch', isPrimary: true, bubbles: true})));
       await browser.until(() => !pad.hidden && document.documentElement.classList.contains('touch'),
                           'the on-screen keys');
-      const key = (name) => `#pad button[data-key="${name}"]`;
-      // The well before and after a click just after a tick, and the ticks between.
-      const clicked = async (code) => {
-        await ticked(browser, (await state(browser)).ticks);
-        const before = await state(browser);
-        await browser.click(key(code));
-        const after = await state(browser);
-        return [before, after, after.ticks - before.ticks];
-      };
-      const fresh = async () => {
-        const t = (await state(browser)).ticks;
-        await browser.click(key(78));
-        await browser.until((t) => morvaneobserver.counts.ticks >= t + 4 && Label2.textContent === 'SCORE :  0',
-                            'a new game, its piece in the well', 10, t);
-      };
+      const {key, clicked, fresh} = padkeys(browser);
       for (const [code, dx] of [[37, -1], [39, 1]]) {
         const [before, after, fell] = await clicked(code);
         assert.deepEqual(after.cells, shifted(before.cells, dx, fell), `key ${code}, once`);
@@ -178,17 +198,7 @@ describe('WebKit', () => {
         await browser.until(() => Label2.textContent !== 'SCORE :  0', 'the hard drop\'s score');
         assert.equal(Math.max(...rows((await state(browser)).cells)), 19, '下まで落とす: to the floor');
       }
-      {
-        await browser.click(key(80));
-        await browser.until(() => !Module.page.timerenabled(), 'the pause by ポーズ');
-        const frozen = await state(browser);
-        const paused = await browser.run(() => performance.now());
-        await browser.until((paused) => performance.now() > paused + 1000, 'a second', 10, paused);
-        const still = await state(browser);
-        assert.deepEqual([still.cells, still.ticks], [frozen.cells, frozen.ticks], 'held by ポーズ');
-        await browser.click(key(80));
-        await ticked(browser, still.ticks, 'a tick after ポーズ again');
-      }
+      await pausedbykey(browser, key(80));
       await fresh();
       const last = await state(browser);
       assert.ok(last.cells.length <= 4 && last.cells.every(([, r]) => r < 4), JSON.stringify(last.cells));
