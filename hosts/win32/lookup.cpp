@@ -15,12 +15,14 @@ std::string refusals() {
 }  // namespace
 
 bool refused(const char* name) {
-  static const std::string asked = "," + refusals() + ",";
+  // Built by appending: a literal put before a string makes GCC 12 at -O3 warn of an
+  // overlapping copy that cannot happen.
+  static const std::string asked = std::string(",").append(refusals()).append(",");
   static std::set<std::string> said;
   const std::string item = name;
-  if (asked.find("," + item + ",") == std::string::npos) return false;
+  if (asked.find(std::string(",").append(item).append(",")) == std::string::npos) return false;
   if (said.insert(item).second) {
-    const std::string line = "morvane: for a test, without " + item + "\n";
+    const std::string line = std::string("morvane: for a test, without ").append(item).append("\n");
     DWORD written = 0;
     const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
     if (err != nullptr && err != INVALID_HANDLE_VALUE)
