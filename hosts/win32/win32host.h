@@ -16,8 +16,8 @@
 // every show, minimize, restore and change of display scale, tick every
 // Timer1interval milliseconds while Timer1 runs, keydown with WM_KEYDOWN's
 // virtual-key code (auto-repeat too) and unload when the window is closed
-// (close button, Alt+F4) or the session ends. Each message's handling is a
-// method of its own (on...), called from answer().
+// (close button, Alt+F4) or the session ends. answer() takes each message;
+// a handling of more than a few lines is a method of its own (on...).
 //
 // Timer1 is a high-resolution periodic waitable timer, waited on by the
 // program's own message loop beside the window's messages: its ticks keep
