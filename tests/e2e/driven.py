@@ -132,7 +132,7 @@ class DrivenGame:
                 found = self.ask("window")
                 check(found != "none" or not self.ended(),
                       f"the program ended with status {self.process.returncode} before its "
-                      "window showed")
+                      f"window showed, saying {self.errors!r}")
                 return found.split()[1:] if found != "none" else None
             self.window, *place = poll("the window titled " + CAPTION, window,
                                        deadline=window_deadline)

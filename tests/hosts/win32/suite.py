@@ -6,8 +6,10 @@ through the driver, and UI Automation's (uia.exe), and where the folder holds th
 install per user and per machine and the quiet uninstall (installed.py). On Windows they run there,
 one after another (one desktop, one foreground window); here each runs under
 Wine in an Xvfb and a prefix of its own (MORVANE_WINE_BASE copied), several at
-once, and a test that Wine failed to start (seen: no output at all) is given
-one more try, as the test command's CTest does.
+once, and a test that fails is given one more try, as the test command's CTest
+does (seen under load: Wine starting nothing; morvane.exe under Wine unable to
+open its window, "Invalid window handle"); a test that passes on its second
+try says what the first one ended on.
 
 Usage: suite.py FOLDER [NAME...]   the tests named (all where none is)
 Prints each test's result, the output of each that failed, and at the end
@@ -58,9 +60,10 @@ def attempt(name, command, env):
 def run(test):
     name, command, env = test
     status, output, took = attempt(name, command, env)
-    if status not in (0, SKIPPED) and not NATIVE and not output.strip():
+    if status not in (0, SKIPPED) and not NATIVE:
+        first = (output.strip().splitlines() or ["no output at all"])[-1]
         status, output, took = attempt(name, command, env)
-        output = "(Wine started nothing the first time; tried again)\n" + output
+        output = f"(tried again; the first time: {first})\n" + output
     return name, status, output, took
 
 
@@ -85,7 +88,8 @@ def main():
         for name, status, output, took in pool.map(run, chosen):
             if status == 0:
                 passed += 1
-                print(f"ok {name} ({took:.1f} s)", flush=True)
+                again = output.splitlines()[0] if output.startswith("(tried again") else ""
+                print(f"ok {name} ({took:.1f} s) {again}".rstrip(), flush=True)
             elif status == SKIPPED:
                 skipped += 1
                 last = output.strip().splitlines()[-1:] or ["no reason given"]
