@@ -7,16 +7,19 @@
 (() => {
   const page = Module.page;
   const worker = /^https?:$/.test(location.protocol) && navigator.serviceWorker;
-  // Listened for from the start: a new build's worker may take over the page
-  // before the game has drawn its first frame.
-  if (worker && worker.controller) {
-    worker.addEventListener('controllerchange', () => {
-      const line = document.getElementById('update');
-      const button = line.querySelector('button');
-      button.addEventListener('mousedown', (event) => event.preventDefault());
-      button.addEventListener('click', () => location.reload());
-      line.hidden = false;
-    }, {once: true});
+  function arrived() {
+    const line = document.getElementById('update');
+    if (!line.hidden) return;
+    const button = line.querySelector('button');
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+    button.addEventListener('click', () => location.reload());
+    line.hidden = false;
+  }
+  // A page an older build's worker served (index.html tells which): a new
+  // build's has taken over already, or may at any time.
+  if (worker && morvane.served) {
+    if (worker.controller !== morvane.served) arrived();
+    else worker.addEventListener('controllerchange', arrived, {once: true});
   }
 
   page.keepoffline = () => {

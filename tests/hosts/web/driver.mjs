@@ -26,7 +26,7 @@ await page.evaluate(observer);
 function state() {
   return page.evaluate(() => {
     const canvas = document.getElementById('game');
-    const at = (logical) => Math.floor(logical * Module.page.ratio() + 0.5);
+    const at = (logical) => Math.floor(logical * Module.page.scale + 0.5);
     const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     const cells = [];
     for (let row = 0; row < 20; ++row) {

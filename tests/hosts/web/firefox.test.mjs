@@ -27,7 +27,7 @@ function picture(page) {
     const read = (canvas) => canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     const game = document.getElementById('game');
     const pixels = read(game);
-    const at = (logical) => Math.floor(logical * Module.page.ratio() + 0.5);
+    const at = (logical) => Math.floor(logical * Module.page.scale + 0.5);
     const cells = [];
     for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
       const i = 4 * (at(20 * row + 10) * game.width + at(167 + 20 * column + 10));

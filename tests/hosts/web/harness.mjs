@@ -40,10 +40,10 @@ export async function unwatch(page) {
 export const pagefolder = resolve(process.env.MORVANE_PAGE ||
                                   new URL('../../../build-web/page', import.meta.url).pathname);
 
-// Serves `folder` on 127.0.0.1 at a free port; `refuse` names paths answered 404,
+// Serves `folder` on 127.0.0.1 at `port`, or a free one; `refuse` names paths answered 404,
 // `replace` maps paths to the bytes answered in place of the file's. Each
 // request's path and what it fetches for (Sec-Fetch-Dest) are kept in `hits`.
-export async function serve(folder = pagefolder, refuse = new Set(), replace = new Map()) {
+export async function serve(folder = pagefolder, refuse = new Set(), replace = new Map(), port = 0) {
   const hits = [];
   const server = createServer((request, response) => {
     const path = new URL(request.url, 'http://127.0.0.1').pathname;
@@ -59,7 +59,7 @@ export async function serve(folder = pagefolder, refuse = new Set(), replace = n
     if (replace.has(path)) response.end(replace.get(path));
     else createReadStream(file).pipe(response);
   });
-  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  await new Promise((done) => server.listen(port, '127.0.0.1', done));
   const close = () => {
     server.close();
     server.closeAllConnections();

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 
 import {launch, serve, until} from './harness.mjs';
-import {crisp, gameover, geometry, onscreen, tap} from './pagetools.mjs';
+import {gameover, geometry, onscreen, tap} from './pagetools.mjs';
 
 let browser;
 let server;
@@ -140,10 +140,19 @@ describe('any window', () => {
                   `${name} inside: ${JSON.stringify(r)}`);
       }
       assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, pad.hidden]), [0, 0, true]);
-      const {blended, ragged, seam, squares} = await crisp(page);
-      assert.ok(squares >= 8, `${squares} squares`);
-      assert.deepEqual({blended, ragged, seam}, {blended: 0, ragged: 0, seam: 0});
-      assert.equal((await stale(page)).wrong, 0);
+      // Crisp: the canvas shown device pixel for device pixel, its edges on
+      // whole device pixels, drawn on the grid of its scale.
+      const shown = await page.evaluate(() => {
+        const r = game.getBoundingClientRect();
+        return [r.x, r.y, r.width, r.height].map((css) => css * devicePixelRatio)
+          .concat([game.width, game.height]);
+      });
+      const [x, y, width, height, backwidth, backheight] = shown;
+      assert.ok([x, y, width, height].every((d) => Math.abs(d - Math.round(d)) < 1e-6), `whole device pixels: ${shown}`);
+      assert.deepEqual([Math.round(width), Math.round(height)], [backwidth, backheight], 'not resampled');
+      const drawn = await stale(page);
+      assert.ok(drawn.cells.length >= 8, `${drawn.cells.length} squares`);
+      assert.equal(drawn.wrong, 0);
       // Made large enough: where and as large as it has always been.
       await page.setViewport({width: 800, height: 600, deviceScaleFactor: viewport.deviceScaleFactor});
       await until(page, (dpr) => Module.page.scale === dpr, 'the window at the device-pixel ratio', 10,
@@ -179,8 +188,9 @@ describe('the safe area', () => {
         assert.ok(r.x >= inside.left && r.y >= inside.top && r.right <= inside.right && r.bottom <= inside.bottom,
                   `${name} inside ${JSON.stringify(inside)}: ${JSON.stringify(r)}`);
       }
-      const {blended, ragged, seam} = await crisp(page);
-      assert.deepEqual({blended, ragged, seam}, {blended: 0, ragged: 0, seam: 0});
+      // Drawn on the grid of the scale it is shown at (crisp on screen at these
+      // sizes: the touch tests).
+      assert.equal((await stale(page)).wrong, 0);
       await page.close();
     });
   }

@@ -46,7 +46,7 @@ function well(page) {
   return page.evaluate(() => {
     const canvas = document.getElementById('game');
     const ratio = canvas.width / 573;
-    const at = (logical) => Math.floor(logical * Module.page.ratio() + 0.5);
+    const at = (logical) => Math.floor(logical * Module.page.scale + 0.5);
     const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     const cells = [];
     for (let row = 0; row < 20; ++row) {
@@ -558,7 +558,7 @@ describe('touch', () => {
     await page.goto(server.url);
     await until(page, () => morvaneobserver.counts.firstframe > 0, 'the first picture');
     await page.setViewport({width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
-    await until(page, () => Module.page.ratio() === 2.5 && pad.className === 'beside', 'the window refitted');
+    await until(page, () => Module.page.scale === 2.5 && pad.className === 'beside', 'the window refitted');
     await page.close();
 
     const desk = await open();
@@ -574,15 +574,26 @@ describe('touch', () => {
 describe('faults', () => {
   const script = readFileSync(join(pagefolder, 'morvane.js'));
   const html = readFileSync(join(pagefolder, 'index.html'));
-  for (const [what, refuse, replace, ja, en] of [
-    // Cut before its script: the page's first line stays.
-    ['the page cut short', null, ['/', html.subarray(0, html.indexOf('<div id="window"'))],
-     /^ゲームを読み込んでいます。/, /^Loading the game\. If this stays, reload the page\.$/],
+  const wasm = readFileSync(join(pagefolder, 'morvane.wasm'));
+  // One byte of the game's code changed, in its data (the last section).
+  const flipped = Buffer.from(wasm);
+  flipped[flipped.length - 16] ^= 1;
+  const loading = [/^ゲームを読み込んでいます。/, /^Loading the game\. If this stays, reload the page\.$/];
+  const style = [html.indexOf('<style>'), html.indexOf('</style>')];
+  for (const [what, refuse, replace, ja, en, runs = false] of [
+    // Cut anywhere after its first line, before its script: that line stays.
+    ['the page cut after its first line', null, ['/', html.subarray(0, html.indexOf('</p>') + 4)], ...loading],
+    ['the page cut in its style', null, ['/', html.subarray(0, (style[0] + style[1]) >> 1)], ...loading],
+    ['the page cut short', null, ['/', html.subarray(0, html.indexOf('<div id="window"'))], ...loading],
     ['the wasm', '/morvane.wasm', null, /^morvane\.wasm を読み込めませんでした: HTTP 404/,
      /^Could not load morvane\.wasm: HTTP 404/],
     ['the script', '/morvane.js', null, /^morvane\.js を読み込めませんでした。/, /^Could not load morvane\.js/],
     ['the font', '/gothic.woff2', null, /^gothic\.woff2 を読み込めませんでした/,
-     /^Could not load gothic\.woff2/],
+     /^Could not load gothic\.woff2/, true],
+    // Refused before it runs.
+    ['a damaged wasm', null, ['/morvane.wasm', flipped],
+     /^morvane\.wasm がこの版のファイルと違うため、実行しませんでした \(壊れているか途中までです\)。$/,
+     /^morvane\.wasm is not the file this build made \(damaged or cut short\): it was not run\.$/],
     // It loads, but does not parse: nothing of it runs.
     ['a script cut short', null, ['/morvane.js', script.subarray(0, script.length >> 1)],
      /^morvane\.js は読み込めましたが/, /^morvane\.js loaded but does not hold the whole game/],
@@ -592,6 +603,7 @@ describe('faults', () => {
       const page = await browser.newPage();
       await page.goto(failing.url);
       await said(page, ja, en, `the line for ${what}`);
+      assert.equal(await page.evaluate(() => Boolean(window.Module?.page?.game)), runs, 'whether the game ran');
       await page.close();
       failing.close();
     });

@@ -56,7 +56,7 @@ export async function onscreen(page, clip, read, ...args) {
 export function geometry(page) {
   return page.evaluate(() => ({
     frame: document.getElementById('window').getBoundingClientRect().toJSON(),
-    client: client.getBoundingClientRect().toJSON(), ratio: Module.page.ratio(),
+    client: client.getBoundingClientRect().toJSON(), ratio: Module.page.scale,
     dpr: devicePixelRatio, ticks: morvaneobserver.counts.ticks, score: Label2.textContent,
   }));
 }
@@ -85,7 +85,8 @@ export async function said(page, ja, en, what) {
   await until(page, (ja, en) => {
     const line = document.getElementById('status');
     const text = (lang) => line.querySelector(`[lang="${lang}"]`)?.textContent || '';
-    return !line.hidden && new RegExp(ja).test(text('ja')) && new RegExp(en).test(text('en'));
+    return !line.hidden && line.getBoundingClientRect().height > 0 && new RegExp(ja).test(text('ja')) &&
+           new RegExp(en).test(text('en'));
   }, what, 10, ja.source, en.source);
 }
 
