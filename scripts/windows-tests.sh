@@ -8,8 +8,8 @@
 # Usage: scripts/windows-tests.sh [FOLDER] [--windows=VERSION]
 #   FOLDER     the programs (default build-windows/windows-tests)
 #   VERSION    under Wine: the version of Windows the prefix reports (win7,
-#              win81, win10, win11; winecfg /v), in a copy of the prefix made
-#              once beside the first
+#              win8, win81, win10, win11; winecfg /v), in a copy of the prefix
+#              made once beside the first
 # Ends with the suite's line "N passed, N failed" and its status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
