@@ -2,7 +2,9 @@
 # fontconfig finds it, and its licence: a licence file beside the font, or the
 # copyright file of the Debian package that holds it. Sets `gothic` and
 # `gothiclicence`; -DMORVANE_GOTHIC=FILE and -DMORVANE_GOTHIC_LICENCE=FILE name
-# them where these are found otherwise.
+# them where these are found otherwise. Sets `gothic_python`, a Python with
+# fontTools, and `gothic_script`, which cuts the font to the glyphs a program
+# draws under a name of its own (cmake/gothic.py).
 set(MORVANE_GOTHIC "" CACHE FILEPATH "IPA P Gothic's font file; empty: as fontconfig finds it")
 set(MORVANE_GOTHIC_LICENCE "" CACHE FILEPATH
     "The gothic's licence; empty: a licence file beside it, or its Debian package's copyright")
@@ -70,3 +72,18 @@ else()
   endif()
 endif()
 message(STATUS "The page's gothic: ${gothic}, its licence: ${gothiclicence}")
+
+set(gothic_script ${CMAKE_CURRENT_LIST_DIR}/gothic.py)
+set(gothic_python "")
+foreach(python ${Python3_EXECUTABLE} /usr/bin/python3)
+  execute_process(COMMAND ${python} -c "import fontTools" RESULT_VARIABLE failed
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(failed STREQUAL "0")
+    set(gothic_python ${python})
+    break()
+  endif()
+endforeach()
+if(NOT gothic_python)
+  message(FATAL_ERROR "The gothic is cut by fontTools, which no Python here has: install "
+                      "fonttools (bash scripts/setup.sh web, or windows)")
+endif()
