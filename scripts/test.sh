@@ -49,8 +49,8 @@ web() {
   # puppeteer-core as the lock file pins it; it never fetches a browser.
   (cd tests/hosts/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
   scripts/chromium.sh
-  (cd tests/hosts/web && node --test page.test.mjs again.test.mjs layout.test.mjs update.test.mjs accessibility.test.mjs firefox.test.mjs \
-    webkit.test.mjs)
+  (cd tests/hosts/web && node --test window.test.mjs game.test.mjs touch.test.mjs faults.test.mjs offline.test.mjs again.test.mjs \
+    layout.test.mjs update.test.mjs accessibility.test.mjs firefox.test.mjs webkit.test.mjs)
   # Orca against the page just built, in a windowed Chromium.
   ctest --preset test -R '^orca\.page$' --output-on-failure
 }

@@ -1,12 +1,80 @@
-// What the web tests share of the page: its lines, its window and well on
+// What the web tests share of the page: one Chromium and one server a file,
+// a fresh game, the well and its keys, its lines, its window and well on
 // screen, the end of a game, the on-screen keys, and its offline copy.
 import assert from 'node:assert/strict';
 import {createHash} from 'node:crypto';
 import {readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
+import {after, before} from 'node:test';
 
 import {crispness} from './crisp.mjs';
-import {until} from './harness.mjs';
+import {launch, serve, until} from './harness.mjs';
+
+// The Chromium and the page's server of the file that called chromium(),
+// from before its first test to after its last (a test file runs in a process
+// of its own; an importer sees these as they are set).
+export let browser;
+export let server;
+
+export function chromium() {
+  before(async () => {
+    browser = await launch();
+    server = await serve();
+  });
+  after(async () => {
+    await browser?.close();
+    server?.close();
+  });
+}
+
+// A fresh game in a new tab of 800 × 600 CSS pixels, once its first picture is up.
+export async function open(scale = 1, url = server.url) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 800, height: 600, deviceScaleFactor: scale});
+  await page.goto(url);
+  await until(page, () => window.morvaneobserver?.counts.firstframe > 0, 'the first picture');
+  return page;
+}
+
+// The well as the game's canvas holds it, read at each cell's centre: the
+// cells that are not black, with the ticks delivered so far, in one go.
+export function well(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('game');
+    const ratio = canvas.width / 573;
+    const at = (logical) => Math.floor(logical * Module.page.scale + 0.5);
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const cells = [];
+    for (let row = 0; row < 20; ++row) {
+      for (let column = 0; column < 10; ++column) {
+        const x = at(167 + 20 * column + 10), y = at(20 * row + 10);
+        const i = 4 * (y * canvas.width + x);
+        const colour = [pixels[i], pixels[i + 1], pixels[i + 2]];
+        if (colour.some((c) => c !== 0)) cells.push({column, row, colour});
+      }
+    }
+    return {cells, ratio, ticks: morvaneobserver.counts.ticks, score: Label2.textContent};
+  });
+}
+
+export const rows = (cells) => cells.map((c) => c.row);
+export const columns = (cells) => cells.map((c) => c.column);
+export const place = (cells) => cells.map((c) => [c.column, c.row]).sort();
+export const halfeven = (x) => {
+  const whole = Math.floor(x);
+  if (x - whole !== 0.5) return Math.round(x);
+  return whole % 2 === 0 ? whole : whole + 1;
+};
+
+// Waits for the next tick, then presses a key in the same turn of the page's
+// loop as the reading: a tick cannot come in between.
+export async function pressed(page, code) {
+  const t = await page.evaluate(() => morvaneobserver.counts.ticks);
+  await until(page, (t) => morvaneobserver.counts.ticks > t, 'a tick', 10, t);
+  const before = await well(page);
+  await page.keyboard.press(code);
+  return [before, await well(page)];
+}
 
 // The line under the window: its Japanese and its English text, and whether
 // it shows.
