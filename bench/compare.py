@@ -27,8 +27,8 @@ the medians game / floor.
 Then the instructions a tick and a key cost, whole process, all threads: the
 game and the bare floor (bench/floor/bare.cpp: the same window, a tick and a
 key each filling two rectangles with one painter) each run once more alone
-under valgrind's callgrind, which dumps its count every time Qt dispatches a
-timer or a key. A tick is the count from a timer's dispatch to the next one
+under valgrind's callgrind (bench/callgrind.py), which dumps its count every
+time Qt dispatches a timer or a key. A tick is the count from a timer's dispatch to the next one
 (TICKS ticks untouched, default 24, none of them followed by a key), a key the
 count from its press's dispatch to the next tick, its release included (KEYS
 keys, sent as above); the median of each, and game / bare floor.
@@ -53,6 +53,8 @@ sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 from x11 import X  # noqa: E402
+
+import callgrind  # noqa: E402
 
 # As display/layout.h has them: the client area and the score label's pixels;
 # the well as rules/start.h places it.
@@ -252,67 +254,6 @@ FIGURES = [
 ]
 
 
-# Where Qt dispatches a timer's event and a key's: callgrind dumps its count
-# there, so that each dump holds what one tick or one key cost.
-TIMERS = "QTimerInfoList::activateTimers*"
-KEYS = "QGuiApplicationPrivate::processKeyEvent*"
-
-
-def instructions(name, path, server, screen, ticks, keys):
-    """The median instructions of a tick and of a key of the program, under
-    callgrind on the server's screen."""
-    folder = tempfile.mkdtemp(prefix="morvane-callgrind-")
-    program = Program(name, path, server, screen)
-    program.command = ["valgrind", "-q", "--tool=callgrind", f"--callgrind-out-file={folder}/out",
-                       f"--dump-before={TIMERS}", f"--dump-before={KEYS}", path]
-    try:
-        program.start(deadline=120)
-        for _ in range(ticks):
-            program.waittick()
-        program.keys(keys, deadline=5)
-        program.waittick()
-        program.process.terminate()
-        program.process.wait(timeout=60)
-        program.x.close()
-        parts = []
-        for entry in os.listdir(folder):
-            if entry.startswith("out."):
-                with open(os.path.join(folder, entry)) as f:
-                    text = f.read()
-                count = int(text.split("\nsummary: ", 1)[1].split()[0])
-                trigger = text.split("\ndesc: Trigger: ", 1)[1].split("\n", 1)[0]
-                kind = "tick" if "activateTimers" in trigger else "key" if "processKeyEvent" in trigger else "other"
-                parts.append((int(entry[4:]), kind, count))
-    finally:
-        if program.process.poll() is None:
-            program.process.kill()
-            program.process.wait()
-        shutil.rmtree(folder, ignore_errors=True)
-    parts.sort()
-    # Part i holds what ran from the dump before it to its own trigger: it
-    # began with the event that triggered part i - 1.
-    spans = [(parts[i - 1][1], parts[i][1], parts[i][2]) for i in range(1, len(parts))]
-    tickcounts = [count for began, ended, count in spans if began == ended == "tick"]
-    keyspans = [count for began, _, count in spans if began == "key"]
-    # A press and its release, one after the other.
-    keycounts = [a + b for a, b in zip(keyspans[0::2], keyspans[1::2])]
-    if len(tickcounts) < ticks // 2 or len(keycounts) < keys:
-        raise SystemExit(f"{name}: callgrind dumped {len(tickcounts)} ticks and"
-                         f" {len(keycounts)} keys")
-    return statistics.median(tickcounts), statistics.median(keycounts)
-
-
-def instructionreport(args, server):
-    game = instructions("game", args.game, server, 0, args.ticks, args.keys)
-    bare = instructions("bare floor", args.bare, server, 1, args.ticks, args.keys)
-    print(f"\ninstructions (callgrind, whole process), median of {args.ticks} ticks and"
-          f" {args.keys} keys\n")
-    print("| figure | game | bare floor | game / bare floor |")
-    print("|---|---|---|---|")
-    for what, ours, floor in (("a tick", game[0], bare[0]), ("a key", game[1], bare[1])):
-        print(f"| {what} | {ours / 1000:.1f} k | {floor / 1000:.1f} k | {ours / floor:.2f} |")
-
-
 def arguments(description, game, floor):
     parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--rounds", type=int, default=5)
@@ -402,7 +343,8 @@ def main():
         if args.rounds > 0:
             report(args, measure(args, server))
         if args.ticks > 0:
-            instructionreport(args, server)
+            callgrind.report(Program("game", args.game, server, 0),
+                             Program("bare floor", args.bare, server, 1), args.ticks, args.keys)
 
 
 if __name__ == "__main__":
