@@ -1,6 +1,7 @@
 ; The Windows installer of Morvane, built on Linux by NSIS's makensis:
 ;   makensis -DVERSION=1.0.0 -DSTAGING=DIR -DICON=FILE -DOUTFILE=FILE [-DSIGN=COMMAND] morvane.nsi
-; STAGING holds morvane.exe, README.txt and LICENSE.txt as they are installed.
+; STAGING holds morvane.exe, README.txt, LICENSE.txt and gothic-licence.txt as they
+; are installed.
 ; SIGN, where given, is a command that signs the file named after it in place
 ; (scripts/sign.sh): the uninstaller as it goes into the installer, then the
 ; installer.
@@ -126,6 +127,7 @@ Section
   File "${STAGING}\morvane.exe"
   File "${STAGING}\README.txt"
   File "${STAGING}\LICENSE.txt"
+  File "${STAGING}\gothic-licence.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   ; The working folder of the shortcut is the output folder, the install's. An
@@ -173,6 +175,7 @@ Section Uninstall
   deleted:
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\gothic-licence.txt"
   Delete "$INSTDIR\uninstall.exe"
   ; Only if empty: a folder chosen by hand may hold files of other programs.
   RMDir "$INSTDIR"

@@ -13,7 +13,8 @@ Usage: installer.py MODE INSTALLER VERSION STAGING BASEPREFIX WORKDIR LOCALE [ZI
               and ZIP, checked, and the installer run as winget runs it for
               that scope, its "Apps & features" entry then the one they name
   INSTALLER   morvane-VERSION-windows-x64-setup.exe
-  STAGING     the folder whose morvane.exe, README.txt and LICENSE.txt it holds
+  STAGING     the folder whose morvane.exe, README.txt, LICENSE.txt and
+              gothic-licence.txt it holds
   BASEPREFIX  a Wine folder first started on a display, to copy (hard links,
               the registry copied for real)
   WORKDIR     a folder on the same file system, for this test's Wine folder
@@ -41,7 +42,7 @@ UNINSTALL = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
 KEY = UNINSTALL + "Morvane"
 SHORTCUT = "モルヴェイン (Morvane).lnk"
 LATINSHORTCUT = "Morvane.lnk"
-FILES = ("morvane.exe", "README.txt", "LICENSE.txt")
+FILES = ("morvane.exe", "README.txt", "LICENSE.txt", "gothic-licence.txt")
 TIMEOUT = 120
 HERE = os.path.dirname(os.path.abspath(__file__))
 WRITER = os.path.join(HERE, "..", "..", "packaging", "windows", "manifests.py")

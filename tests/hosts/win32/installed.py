@@ -30,7 +30,7 @@ from harness import Failure, check, poll  # noqa: E402
 
 KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Morvane"
 MODES = {"peruser": ("/CurrentUser", "HKCU"), "permachine": ("/AllUsers", "HKLM")}
-FILES = ("morvane.exe", "README.txt", "LICENSE.txt")
+FILES = ("morvane.exe", "README.txt", "LICENSE.txt", "gothic-licence.txt")
 
 
 def entry(desktop, hive):
