@@ -90,3 +90,5 @@ Module.instantiateWasm = (imports, receive) => {
   return {};
 };
 Module.onAbort = (what) => Module.page.failed(what);
+// The game, once its code runs (hosts/web/main.cpp): its first picture, then start().
+Module.onRuntimeInitialized = () => Module.page.call(Module._morvane_start);
