@@ -7,22 +7,12 @@
 // OVER an alert dialog named and described by its title and text, after which
 // the key help describes the game area again; the end line a status.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {launch, serve, until} from './harness.mjs';
+import {until} from './harness.mjs';
+import {browser, chromium, server} from './pagetools.mjs';
 
-let browser;
-let server;
-
-before(async () => {
-  browser = await launch();
-  server = await serve();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+chromium();
 
 // The tree's nodes that are not ignored, each with its role, name,
 // description, properties, and the text of the static text below it.

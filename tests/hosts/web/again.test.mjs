@@ -3,23 +3,12 @@
 // afresh: by touch, the mouse and the keyboard, and offline from the page's
 // copy, as the installed app runs it.
 import assert from 'node:assert/strict';
-import {after, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 
-import {launch, serve, until} from './harness.mjs';
-import {gameover, kept, status} from './pagetools.mjs';
+import {serve, until} from './harness.mjs';
+import {browser, chromium, gameover, kept, server, status} from './pagetools.mjs';
 
-let browser;
-let server;
-
-before(async () => {
-  browser = await launch();
-  server = await serve();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+chromium();
 
 const desk = {width: 800, height: 600};
 const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};

@@ -4,23 +4,12 @@
 // and the window inside the screen's safe area; the dialogs' buttons a
 // finger's size on touch; ポーズ shown pressed while the game is paused.
 import assert from 'node:assert/strict';
-import {after, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 
-import {launch, serve, until} from './harness.mjs';
-import {gameover, geometry, onscreen, tap} from './pagetools.mjs';
+import {until} from './harness.mjs';
+import {browser, chromium, gameover, geometry, onscreen, server, tap} from './pagetools.mjs';
 
-let browser;
-let server;
-
-before(async () => {
-  browser = await launch();
-  server = await serve();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+chromium();
 
 const touch = {isMobile: true, hasTouch: true};
 
