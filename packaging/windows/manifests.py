@@ -30,6 +30,9 @@ MANIFEST_VERSION = "1.6.0"
 LOCALE = "en-US"
 DESCRIPTION = "A falling-block puzzle game with a Japanese interface"
 TAGS = ["game", "puzzle", "falling-blocks", "japanese"]
+# The program is under the MIT licence; the gothic it carries, cut from IPA P
+# Gothic, under the IPA Font License (gothic-licence.txt beside it).
+LICENCE = "MIT; the gothic it carries: IPA Font License"
 # MultiUser.nsh's command-line switches for the two kinds of install.
 SCOPES = (("user", "/CurrentUser"), ("machine", "/AllUsers"))
 
@@ -137,7 +140,7 @@ def winget(out, version, forge, date, files, digest):
                {**head, "Installers": installers, "ManifestType": "installer", **tail})
     write_yaml(os.path.join(folder, f"{IDENTIFIER}.locale.{LOCALE}.yaml"), "defaultLocale", {
         **head, "PackageLocale": LOCALE, "Publisher": publisher, "PackageName": "Morvane",
-        "License": "MIT", "LicenseUrl": f"{forge}/blob/v{version}/LICENSE",
+        "License": LICENCE, "LicenseUrl": f"{forge}/blob/v{version}/LICENSE",
         "ShortDescription": DESCRIPTION, "Tags": TAGS, "ManifestType": "defaultLocale", **tail})
 
 
@@ -150,7 +153,7 @@ def scoop(out, version, forge, files, digest):
         "version": version,
         "description": DESCRIPTION,
         "homepage": forge,
-        "license": "MIT",
+        "license": "MIT,IPA",
         "url": f"{download}{version}/{files['windows-zip']}",
         "hash": digest[files["windows-zip"]],
         "extract_dir": files["windows-folder"],

@@ -187,6 +187,8 @@ def broken(files):
         ("a Scoop hash of another file", change(
             "morvane.json", lambda m: m.update(hash="0" * 64))),
         ("a Scoop manifest without bin", change("morvane.json", lambda m: m.pop("bin"))),
+        ("a Scoop licence that is no SPDX list", change(
+            "morvane.json", lambda m: m.update(license="MIT and IPA"))),
         ("an autoupdate to another name", change(
             "morvane.json", lambda m: m["autoupdate"].update(
                 url=m["autoupdate"]["url"].replace("windows-x64", "win64")))),

@@ -146,8 +146,8 @@ SCOOP = {
         "version": {"type": str, "pattern": r"[\w.\-+]+"},
         "description": {"type": str, "length": (1, None)},
         "homepage": SCOOP_URL,
-        # An SPDX identifier.
-        "license": {"type": str, "pattern": r"[A-Za-z0-9.+-]+"},
+        # SPDX identifiers: "A,B" where both apply, "A|B" where one is chosen.
+        "license": {"type": str, "pattern": r"[A-Za-z0-9.+-]+([,|][A-Za-z0-9.+-]+)*"},
         "url": SCOOP_URL,
         "hash": {"type": str, "pattern": r"([a-fA-F0-9]{64}|sha256:[a-fA-F0-9]{64})"},
         "extract_dir": {"type": str, "length": (1, None)},
