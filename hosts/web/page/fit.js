@@ -63,6 +63,11 @@
             height: whole.height - top - bottom, whole};
     return view;
   }
+  // The page styled and laid out now, while the game's code is still being
+  // compiled, and read again in the game's start: that read then lays out
+  // only what the start has changed.
+  viewport();
+  view = null;
 
   // The title bar's height and the window's size in CSS pixels at `scale`
   // device pixels a logical pixel: the client's device pixels, the bar's
