@@ -48,6 +48,10 @@ if [ "$(id -u)" -eq 0 ]; then
   nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$work")
   if "${nobody[@]}" unshare -U true 2>/dev/null; then
     expect "starts as nobody, in its sandbox" 0 "" "${nobody[@]}" bash "$check"
+  elif "${nobody[@]}" bash "$check" >/dev/null 2>&1; then
+    # Refused user namespaces, Debian's setuid chromium-sandbox starts it.
+    expect "starts as nobody, refused user namespaces, in the setuid sandbox" 0 "" \
+      "${nobody[@]}" bash "$check"
   else
     expect "as nobody, refused user namespaces" 1 "$refused" "${nobody[@]}" bash "$check"
   fi
