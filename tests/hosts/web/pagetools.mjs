@@ -98,7 +98,8 @@ export async function gameover(page) {
 
 // What the screen shows of a CSS rectangle, taken as a picture and read in the
 // page (a phone's picture is millions of values): `read` gets the picture's
-// pixel(x, y) as "r,g,b", its size and `args`.
+// pixel(x, y) as "r,g,b" (and pixel.data, the picture's RGBA bytes), its size
+// and `args`.
 export async function onscreen(page, clip, read, ...args) {
   const png = await page.screenshot({encoding: 'base64', clip, captureBeyondViewport: false});
   return page.evaluate(async (png, source, args) => {
@@ -115,6 +116,7 @@ export async function onscreen(page, clip, read, ...args) {
       const i = 4 * (y * image.width + x);
       return `${data[i]},${data[i + 1]},${data[i + 2]}`;
     };
+    pixel.data = data;
     return new Function(`return (${source})`)()(pixel, image.width, image.height, ...args);
   }, png, read.toString(), args);
 }

@@ -5,7 +5,7 @@ import {describe, test} from 'node:test';
 
 import {crispness} from './crisp.mjs';
 import {until} from './harness.mjs';
-import {chromium, open, pressed} from './pagetools.mjs';
+import {chromium, onscreen, open, pressed} from './pagetools.mjs';
 
 // What the page must show, written out as display/layout.h defines it: the
 // caption 「モルヴェイン」, the 573 × 422 client area, the help text, the
@@ -15,20 +15,8 @@ const helptext = '移動:カーソルキー\n下まで落とす:SPACE\n新規ゲ
 chromium();
 
 // The screen's pixels of a CSS rectangle, at the page's device-pixel ratio.
-async function screenpixels(page, clip) {
-  const png = await page.screenshot({encoding: 'base64', clip, captureBeyondViewport: false});
-  return page.evaluate(async (png) => {
-    const image = new Image();
-    image.src = 'data:image/png;base64,' + png;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    return {width: image.width, height: image.height,
-            data: Array.from(context.getImageData(0, 0, image.width, image.height).data)};
-  }, png);
+function screenpixels(page, clip) {
+  return onscreen(page, clip, (pixel, width, height) => ({width, height, data: Array.from(pixel.data)}));
 }
 
 describe('the window', () => {

@@ -22,6 +22,8 @@
 #include <mutex>
 #include <string>
 
+#include "hosts/win32/text.h"
+
 namespace {
 
 constexpr wchar_t gamecaption[] = L"\u30e2\u30eb\u30f4\u30a7\u30a4\u30f3";
@@ -53,12 +55,7 @@ Function slot(void* object, int index) {
 }
 
 std::string utf8(const wchar_t* text) {
-  if (text == nullptr) return {};
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), length, nullptr, nullptr);
-  bytes.resize(std::strlen(bytes.c_str()));
-  return bytes;
+  return text == nullptr ? std::string() : morvane::narrow(text);
 }
 
 std::mutex printing;
