@@ -49,6 +49,7 @@ namespace {
 WebHost* shown = nullptr;
 Events* game = nullptr;
 
+// The canvas's layers: the game's picture, and the window's shapes above it.
 constexpr int gamelayer = 0;
 constexpr int controlslayer = 1;
 
@@ -104,7 +105,8 @@ void WebHost::rescale() {
 
 void WebHost::matchratio() {
   surface_.scale(page_ratio());
-  // The canvases keep their picture, scaled, while they change size.
+  // The canvas comes back black at its new size: its shapes first, then the
+  // game's picture (resized(), rescaled()).
   page_size(surface_.width(), surface_.height());
   surface_.paintshapes(
       [](const Devicefill& part) { fillbox(controlslayer, part.box, part.colour); });

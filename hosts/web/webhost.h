@@ -1,9 +1,9 @@
-// WebHost: the Host over a web page. The page (page/*.js, index.html) holds two
-// canvases, one above the other, with the window's size in CSS pixels and a
-// backing store of device pixels: the lower one is the game's picture, the upper
-// one the frame of the well and the white help box; the two labels are text
-// elements above both. Drawing goes into the lower canvas at once and stays
-// there until repaint() wipes it.
+// WebHost: the Host over a web page. The page (page/*.js, index.html) holds one
+// canvas with the window's size in CSS pixels and a backing store of device
+// pixels, in two layers: the game's picture, and above it the frame of the well
+// and the white help box (the page keeps them above whatever the game fills);
+// the two labels are text elements above it. Drawing goes into the picture at
+// once and stays there until repaint() wipes it.
 //
 // The game's drawing becomes boxes of device pixels through the host's
 // Surface (display/surface.h), on the grid snapped to the page's device-pixel
@@ -14,7 +14,7 @@
 // The page's events reach the game through the Events that show() is given
 // (control/events.h), by the functions the module exports (webhost.cpp): the
 // tick of Timer1, a key, the page shown again (resized) and a change of its
-// device-pixel ratio (the canvases follow, black: rescaled).
+// device-pixel ratio (the canvas follows, black: rescaled).
 //
 // For screen readers the page makes the game area an application named by the
 // caption and holding the focus, the canvas an image named as the well; it is
@@ -58,16 +58,16 @@ class WebHost final : public Host, public Listener, private Device {
   // Hands the page's events to `game` from now on, beginning with load() and
   // resized() (the page shows at once), and starts Timer1 and the keys.
   void show(Events& events);
-  // The page's device-pixel ratio changed: the canvases follow and the game
-  // draws its picture on them.
+  // The page's device-pixel ratio changed: the canvas follows and the game
+  // draws its picture on it.
   void rescale();
 
  private:
-  // Sizes the canvases for the page's present device-pixel ratio and draws
+  // Sizes the canvas for the page's present device-pixel ratio and draws
   // the frame of the well and the help box anew.
   void matchratio();
 
-  // Fills a box of the game's canvas.
+  // Fills a box of the game's picture.
   void fill(const Pixelbox& box, Colour colour) override;
 
   Surface surface_{*this};

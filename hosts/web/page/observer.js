@@ -2,7 +2,7 @@
 // order before the game's code starts (Emscripten's pre-js) and each adding its
 // part to Module.page, the page the game calls (webhost.cpp):
 //   observer.js  what the page tells whoever measures it (nothing, on a player's page)
-//   canvas.js    the window's canvases and labels, drawn as the game says
+//   canvas.js    the window's canvas and labels, drawn as the game says
 //   fit.js       the window's scale and place on the screen, the keys beside it
 //   timer.js     Timer1
 //   keys.js      the keyboard, into the game
@@ -28,8 +28,9 @@
 //                           performance.now()
 //   key(code, time)         a key (a Windows virtual-key code) delivered to the
 //                           game, pressed at that event time stamp
-//   fill(layer, r, g, b)    the game filled a box of a layer (0 the game's
-//                           canvas, 1 the controls') in that colour
+//   fill(layer, r, g, b, x, y, w, h)  the game filled a box of a layer (0 its
+//                           picture, 1 the window's shapes above it) in that
+//                           colour, at that place in device pixels
 //   announced(text)         what a screen reader was told
 //   placed(scale, arrangement, left, top)  the window laid out anew: device
 //                           pixels a logical pixel; 'alone', 'below' or 'beside'

@@ -21,7 +21,7 @@ after(async () => {
 });
 
 // The well's cells that are not black, read at their centres in the game's
-// canvas, and the colour of the help box's middle from the controls' canvas.
+// canvas, and the colour of the help box's middle there.
 function picture(page) {
   return page.evaluate(() => {
     const read = (canvas) => canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
@@ -33,9 +33,8 @@ function picture(page) {
       const i = 4 * (at(20 * row + 10) * game.width + at(167 + 20 * column + 10));
       if (pixels[i] || pixels[i + 1] || pixels[i + 2]) cells.push([column, row]);
     }
-    const controls = read(document.getElementById('controls'));
     const i = 4 * (at(400) * game.width + at(80));
-    return {cells, help: [...controls.slice(i, i + 4)], ticks: morvaneobserver.counts.ticks,
+    return {cells, help: [...pixels.slice(i, i + 4)], ticks: morvaneobserver.counts.ticks,
             score: Label2.textContent, text: Label6.textContent};
   });
 }

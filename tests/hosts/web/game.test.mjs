@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
 import {until} from './harness.mjs';
-import {browser, chromium, columns, gameover, halfeven, open, place, pressed, rows, server, status, well}
-  from './pagetools.mjs';
+import {browser, chromium, columns, gameover, halfeven, onscreen, open, place, pressed, rows, server, status,
+  well} from './pagetools.mjs';
 
 chromium();
 
@@ -86,7 +86,7 @@ describe('the game keys', () => {
     await page.close();
   });
 
-  test('N empties the well and starts again at zero', async () => {
+  test('N empties the well and starts again at zero, the well\'s frame and the help box still above it', async () => {
     const page = await open();
     for (let drop = 0; drop < 3; ++drop) {
       const [, now] = await pressed(page, 'Space');
@@ -95,6 +95,14 @@ describe('the game keys', () => {
     const [, fresh] = await pressed(page, 'KeyN');
     assert.ok(fresh.cells.length <= 4 && fresh.cells.every((c) => c.row < 4), JSON.stringify(fresh.cells));
     assert.equal(fresh.score, 'SCORE :  0');
+    // The new game wiped a picture of many squares: the shapes the page
+    // keeps above the picture are there again, on screen.
+    const box = await page.evaluate(() => document.getElementById('client').getBoundingClientRect().toJSON());
+    const seen = await onscreen(page, {x: box.x, y: box.y, width: 573, height: 422},
+                                (pixel) => [[165, 200], [368, 200], [267, 402], [17, 321], [80, 380], [16, 320]]
+                                  .map(([x, y]) => pixel(x, y)));
+    assert.deepEqual(seen, ['255,255,255', '255,255,255', '255,255,255', '255,255,255', '255,255,255', '0,0,0'],
+                     'the frame\'s sides and foot, the help box and its border');
     await page.close();
   });
 

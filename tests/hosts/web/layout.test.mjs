@@ -49,6 +49,10 @@ function stale(page) {
       return `${pixels[i]},${pixels[i + 1]},${pixels[i + 2]}`;
     };
     const line = Math.max(1, Math.floor(scale + 1e-9));
+    // The frame round the well, drawn above the game's picture, covers the
+    // cells' edges where a logical pixel is less than a device pixel.
+    const covered = (x, y) => morvaneobserver.counts.shapes.some(([left, top, w, h]) =>
+      x >= left && x < left + w && y >= top && y < top + h);
     const cells = [];
     let wrong = 0;
     for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
@@ -58,7 +62,7 @@ function stale(page) {
       for (let y = at(y0); y < at(y0 + 20); ++y) for (let x = at(x0); x < at(x0 + 20); ++x) {
         const here = colour(x, y);
         const outline = x < at(x0) + line || y < at(y0) + line;
-        if (here !== centre && !(outline && here === '0,0,0')) ++wrong;
+        if (here !== centre && !(outline && here === '0,0,0') && !covered(x, y)) ++wrong;
       }
     }
     return {cells: cells.sort(), wrong, scale};

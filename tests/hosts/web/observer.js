@@ -7,7 +7,9 @@
 //   ticks, keys     ticks and keys delivered to the game
 //   ticktimes       the time of each tick (performance.now())
 //   firstframe      the time stamp of the frame in which the game started
-//   firstsquare     that of the first frame with a square on the game's canvas
+//   firstsquare     that of the first frame with a square in the well
+//   shapes          the boxes of the window's shapes last filled (the frame of
+//                   the well, the help box), each [x, y, w, h] in device pixels
 //   keyframes       for each key, when it was pressed and when the frame that
 //                   shows its change began
 //   announced       what the game told a screen reader
@@ -16,10 +18,13 @@
 // It reads the game's canvas back, and so asks for one kept in memory.
 window.morvaneobserver = (() => {
   const counts = {ticks: 0, keys: 0, ticktimes: [], firstframe: 0, firstsquare: 0, keyframes: [],
-                  announced: [], placed: []};
+                  announced: [], placed: [], shapes: []};
+  // Whether the last fill was one of the shapes: the game fills them together,
+  // after each new size of the canvas.
+  let shaping = false;
   // Until the first square is on screen: in the frame after a coloured fill,
-  // whether the game's canvas (squares on black) holds one; a square drawn and
-  // wiped again before the frame was never seen.
+  // whether one of the well's cells (black when empty) shows one at its
+  // centre; a square drawn and wiped again before the frame was never seen.
   let looking = false;
   const look = () => {
     if (looking) return;
@@ -29,7 +34,9 @@ window.morvaneobserver = (() => {
       if (counts.firstsquare) return;
       const canvas = document.getElementById('game');
       const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      for (let i = 0; i < pixels.length; i += 4) {
+      const at = (logical) => Math.floor(logical * Module.page.scale + 0.5);
+      for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
+        const i = 4 * (at(20 * row + 10) * canvas.width + at(167 + 20 * column + 10));
         if (pixels[i] || pixels[i + 1] || pixels[i + 2]) {
           counts.firstsquare = shown;
           return;
@@ -53,8 +60,15 @@ window.morvaneobserver = (() => {
         requestAnimationFrame((shown) => counts.keyframes.push({pressed, shown}));
       }
     },
-    fill(layer, red, green, blue) {
-      if (layer === 0 && !counts.firstsquare && (red || green || blue)) look();
+    fill(layer, red, green, blue, x, y, w, h) {
+      if (layer === 1) {
+        if (!shaping) counts.shapes = [];
+        shaping = true;
+        counts.shapes.push([x, y, w, h]);
+        return;
+      }
+      shaping = false;
+      if (!counts.firstsquare && (red || green || blue)) look();
     },
     announced(text) {
       if (counts.announced.length < 1000) counts.announced.push(text);
