@@ -31,6 +31,10 @@
   page.arrangement = page.touch ? 'below' : 'alone';
   // The height of the lines under the window, in CSS pixels, once measured.
   page.underheight = 0;
+  // Whether the game's first frame is up: the on-screen keys show from the
+  // next (start.js). The window comes first; laying out the keys' text in the
+  // same frame would hold it back on a slow phone.
+  page.firstframe = false;
 
   // The shortest length of whole CSS pixels that is whole device pixels too:
   // the page puts the window's edges only at its multiples. Chromium places a
@@ -47,8 +51,9 @@
   };
 
   // The part of the page on screen (the visual viewport) less the safe area's
-  // insets, in CSS pixels. Read once until the screen changes: each read lays
-  // the page out at once where styles have changed since the last.
+  // insets, in CSS pixels. Read once until the screen changes (page.follow):
+  // each read lays the page out at once where styles have changed since the
+  // last.
   let view = null;
   const safe = byid('safe');
   function viewport() {
@@ -63,11 +68,9 @@
             height: whole.height - top - bottom, whole};
     return view;
   }
-  // The page styled and laid out now, while the game's code is still being
-  // compiled, and read again in the game's start: that read then lays out
-  // only what the start has changed.
+  // Read now, while the game's code is still being compiled, and kept for the
+  // game's start, which then lays nothing out before its first frame.
   viewport();
-  view = null;
 
   // The title bar's height and the window's size in CSS pixels at `scale`
   // device pixels a logical pixel: the client's device pixels, the bar's
@@ -178,7 +181,7 @@
     if (page.arrangement !== 'alone') {
       top = placepad(here, size);
       pad.className = page.arrangement;
-      pad.hidden = false;
+      pad.hidden = !page.firstframe;
     }
     const left = snap(here.left + (here.width - size.width) / 2);
     top = snap(top);
@@ -232,12 +235,12 @@
     }, {once: true});
   }
 
-  page.watchscreen = () => {
-    addEventListener('resize', page.follow);
-    if (window.visualViewport) {
-      visualViewport.addEventListener('resize', page.follow);
-      visualViewport.addEventListener('scroll', page.follow);
-    }
-    watchratio();
-  };
+  // Watched from now: a change before the game starts lets its start read
+  // the screen anew.
+  addEventListener('resize', page.follow);
+  if (window.visualViewport) {
+    visualViewport.addEventListener('resize', page.follow);
+    visualViewport.addEventListener('scroll', page.follow);
+  }
+  watchratio();
 })();

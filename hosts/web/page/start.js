@@ -48,7 +48,6 @@
     page.game = {tick: Module._morvane_tick, keydown: Module._morvane_keydown,
                  resized: Module._morvane_resized, ratiochanged: Module._morvane_ratiochanged};
     page.listenkeys(true);
-    page.watchscreen();
     page.wirepad();
     document.addEventListener('visibilitychange', () => {
       // Shown again: as a restored window is.
@@ -57,11 +56,13 @@
     page.settimer(true);
     requestAnimationFrame((shown) => {
       page.observer.started(shown);
-      // The keys go to the game area, where a screen reader leaves them to the
-      // game (an application's focus mode); focused once the first frame is
-      // up, since a focus lays the page out at once (the keys are taken from
-      // the whole page meanwhile).
+      // Once the first frame is up: the on-screen keys show (fit.js), and the
+      // keys go to the game area, where a screen reader leaves them to the
+      // game (an application's focus mode); not before, since a focus lays the
+      // page out at once (the keys are taken from the whole page meanwhile).
       setTimeout(() => {
+        page.firstframe = true;
+        if (!page.ended) page.position();
         const focused = document.activeElement;
         if (!page.modal && (!focused || focused === document.body)) client.focus({preventScroll: true});
         page.keepoffline();
