@@ -56,17 +56,28 @@
   // last.
   let view = null;
   const safe = byid('safe');
+  const visible = () => {
+    const box = window.visualViewport;
+    return box ? {left: box.offsetLeft, top: box.offsetTop, width: box.width, height: box.height}
+               : {left: 0, top: 0, width: innerWidth, height: innerHeight};
+  };
   function viewport() {
     if (view) return view;
-    const box = window.visualViewport;
-    const whole = box ? {left: box.offsetLeft, top: box.offsetTop, width: box.width, height: box.height}
-                      : {left: 0, top: 0, width: innerWidth, height: innerHeight};
+    const whole = visible();
     const inset = getComputedStyle(safe);
     const [top, right, bottom, left] = ['Top', 'Right', 'Bottom', 'Left'].map((side) =>
       parseFloat(inset['padding' + side]) || 0);
     view = {left: whole.left + left, top: whole.top + top, width: whole.width - left - right,
-            height: whole.height - top - bottom, whole};
+            height: whole.height - top - bottom, whole, ratio: devicePixelRatio};
     return view;
+  }
+  // Whether the screen is still as last read: the browser reports some changes
+  // after the page has read their outcome (the width the viewport tag sets, on
+  // a phone, comes before the page's script and is reported after it).
+  function unchanged() {
+    if (!view || view.ratio !== devicePixelRatio) return false;
+    const now = visible();
+    return ['left', 'top', 'width', 'height'].every((side) => now[side] === view.whole[side]);
   }
   // Read now, while the game's code is still being compiled, and kept for the
   // game's start, which then lays nothing out before its first frame.
@@ -212,7 +223,6 @@
   let pending = 0;
   function refit() {
     pending = 0;
-    view = null;
     if (!page.game || page.ended) return;
     const scale = page.scale;
     const now = wanted();
@@ -224,7 +234,7 @@
     }
   }
   page.follow = () => {
-    view = null;
+    if (!unchanged()) view = null;
     if (!pending) pending = requestAnimationFrame(refit);
   };
 
