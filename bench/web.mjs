@@ -55,7 +55,9 @@ const browser = await launch();
 const median = (values) => percentile(values, 50);
 try {
   // First visits, each in a fresh profile, the game's page, the floor's (and
-  // the page beside) in turn: their visits by name.
+  // the page beside) in turn, each load beginning with the next of them (the
+  // page visited first in a round is the slower by a few ms on the desktop):
+  // their visits by name.
   const visits = async (viewport, rate) => {
     const pages = [['game', server.url], ['floor', floor.url], ...(beside ? [['beside', beside.url]] : [])];
     const where = {}, kept = {};
@@ -65,7 +67,7 @@ try {
       await context.close();
     }
     for (let load = 0; load < loads; ++load) {
-      for (const [name, url] of pages) {
+      for (const [name, url] of [...pages.slice(load % pages.length), ...pages.slice(0, load % pages.length)]) {
         const context = await browser.createBrowserContext();
         (kept[name] ||= []).push(await visit(context, url, viewport, where[name], rate));
         await context.close();
@@ -102,7 +104,9 @@ try {
   };
   const copies = [await offline(server.url), ...(beside ? [await offline(beside.url)] : [])];
   for (let load = 0; load < loads; ++load) {
-    for (const copy of copies) copy.kept.push(await visit(copy.context, copy.url, desk, copy.where));
+    for (const copy of load % 2 ? [...copies].reverse() : copies) {
+      copy.kept.push(await visit(copy.context, copy.url, desk, copy.where));
+    }
   }
   starts('from the offline copy', copies[0].kept);
   if (beside) {
