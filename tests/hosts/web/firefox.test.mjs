@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
 import {launchfirefox, serve, until} from './harness.mjs';
+import {columns, errors, rows, well} from './pagetools.mjs';
 
 let browser;
 let server;
@@ -20,36 +21,13 @@ after(async () => {
   server?.close();
 });
 
-// The well's cells that are not black, read at their centres in the game's
-// canvas, and the colour of the help box's middle there.
-function picture(page) {
-  return page.evaluate(() => {
-    const read = (canvas) => canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const game = document.getElementById('game');
-    const pixels = read(game);
-    const at = (logical) => Math.floor(logical * Module.page.scale + 0.5);
-    const cells = [];
-    for (let row = 0; row < 20; ++row) for (let column = 0; column < 10; ++column) {
-      const i = 4 * (at(20 * row + 10) * game.width + at(167 + 20 * column + 10));
-      if (pixels[i] || pixels[i + 1] || pixels[i + 2]) cells.push([column, row]);
-    }
-    const i = 4 * (at(400) * game.width + at(80));
-    return {cells, help: [...pixels.slice(i, i + 4)], ticks: morvaneobserver.counts.ticks,
-            score: Label2.textContent, text: Label6.textContent};
-  });
-}
-
 test('Firefox: the page draws, plays, ends at GAME OVER\'s OK, with no console error, and plays again', async () => {
   const page = await browser.newPage();
-  const reported = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') reported.push(`error: ${message.text()}`);
-  });
-  page.on('pageerror', (error) => reported.push(`page error: ${error.message}`));
+  const reported = errors(page);
   await page.setViewport({width: 800, height: 600});
   await page.goto(server.url);
   await until(page, () => window.morvaneobserver?.counts.ticks >= 4, 'four ticks');
-  const first = await picture(page);
+  const first = await well(page);
   assert.deepEqual(first.help, [255, 255, 255, 255], 'the white help box');
   assert.match(first.text, /^移動:カーソルキー\n/);
   assert.equal(first.cells.length, 4, JSON.stringify(first.cells));
@@ -57,15 +35,15 @@ test('Firefox: the page draws, plays, ends at GAME OVER\'s OK, with no console e
   // A tick, then Left in the same turn of Firefox's loop as the reading.
   const t = first.ticks;
   await until(page, (t) => morvaneobserver.counts.ticks > t, 'a tick', 10, t);
-  const before = await picture(page);
+  const before = await well(page);
   await page.keyboard.press('ArrowLeft');
-  const moved = await picture(page);
+  const moved = await well(page);
   if (moved.ticks === before.ticks) {
-    assert.deepEqual(moved.cells.map(([c]) => c).sort(), before.cells.map(([c]) => c - 1).sort());
+    assert.deepEqual(columns(moved.cells).sort(), columns(before.cells).map((c) => c - 1).sort());
   }
   await page.keyboard.press(' ');
   await until(page, () => Label2.textContent !== 'SCORE : 0', 'the score after a hard drop');
-  assert.ok((await picture(page)).cells.some(([, row]) => row === 19), 'down to the floor');
+  assert.ok(rows((await well(page)).cells).includes(19), 'down to the floor');
 
   for (let drop = 0; drop < 60 && !(await page.evaluate(() => Module.page.modal)); ++drop) {
     await until(page, (t) => Module.page.modal || morvaneobserver.counts.ticks > t, 'a tick', 10,

@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
 import {until} from './harness.mjs';
-import {browser, chromium, columns, gameover, halfeven, onscreen, open, place, pressed, rows, server, status,
-  well} from './pagetools.mjs';
+import {browser, chromium, columns, errors, gameover, halfeven, onscreen, open, place, pressed, rows, server,
+  status, well} from './pagetools.mjs';
 
 chromium();
 
@@ -136,11 +136,7 @@ describe('the game keys', () => {
 describe('the end', () => {
   test('GAME OVER holds the game in its dialog until OK, then the game has ended, with no console error', async () => {
     const page = await browser.newPage();
-    const reported = [];
-    page.on('console', (message) => {
-      if (message.type() === 'error') reported.push(`error: ${message.text()}`);
-    });
-    page.on('pageerror', (error) => reported.push(`page error: ${error.message}`));
+    const reported = errors(page);
     await page.setViewport({width: 800, height: 600});
     await page.goto(server.url);
     await until(page, () => window.morvaneobserver?.counts.firstframe > 0, 'the first picture');

@@ -37,7 +37,8 @@ export async function open(scale = 1, url = server.url) {
 }
 
 // The well as the game's canvas holds it, read at each cell's centre: the
-// cells that are not black, with the ticks delivered so far, in one go.
+// cells that are not black, with the ticks delivered so far, the labels'
+// texts and the colour of the help box's middle (RGBA), in one go.
 export function well(page) {
   return page.evaluate(() => {
     const canvas = document.getElementById('game');
@@ -53,7 +54,9 @@ export function well(page) {
         if (colour.some((c) => c !== 0)) cells.push({column, row, colour});
       }
     }
-    return {cells, ratio, ticks: morvaneobserver.counts.ticks, score: Label2.textContent};
+    const help = 4 * (at(400) * canvas.width + at(80));
+    return {cells, ratio, ticks: morvaneobserver.counts.ticks, score: Label2.textContent,
+            text: Label6.textContent, help: [...pixels.slice(help, help + 4)]};
   });
 }
 

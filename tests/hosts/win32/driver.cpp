@@ -50,11 +50,9 @@
 #include <vector>
 
 #include "tests/hosts/win32/driverinput.h"
+#include "tests/hosts/win32/gamewindow.h"
 
 namespace {
-
-constexpr wchar_t gameclass[] = L"Formmain";
-constexpr wchar_t gamecaption[] = L"\u30e2\u30eb\u30f4\u30a7\u30a4\u30f3";
 
 PROCESS_INFORMATION started{};
 

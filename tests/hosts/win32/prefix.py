@@ -26,6 +26,13 @@ CURRENT = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion"
 SUBSTITUTES = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes"
 
 
+def wine(x, folder):
+    """The environment of Wine in the prefix `folder` on the X server `x`,
+    quiet, without Mono, Gecko or menu entries."""
+    return dict(x.env, WINEPREFIX=folder, WINEDEBUG="-all",
+                WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+
+
 def run(env, *commands):
     for command in commands:
         done = subprocess.run(command, env=env, capture_output=True, timeout=240)
@@ -50,8 +57,7 @@ def version(base, name):
         shutil.copy2(os.path.join(base, file), os.path.join(folder, file))
     try:
         with Xserver() as x:
-            env = dict(x.env, WINEPREFIX=folder, WINEDEBUG="-all",
-                       WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+            env = wine(x, folder)
             asked = "win10" if name == "win11" else name
             run(env, [WINE64, "winecfg", "/v", asked], [WINESERVER, "--wait"])
             done = subprocess.run([WINE64, "winecfg", "/v"], env=env, capture_output=True,
@@ -82,16 +88,10 @@ def main():
     shutil.rmtree(folder, ignore_errors=True)
     try:
         with Xserver() as x:
-            env = dict(x.env, WINEPREFIX=folder, WINEDEBUG="-all",
-                       WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
-            for command in ([WINE64, "wineboot", "--init"],
-                            [WINE64, "reg", "add", SUBSTITUTES, "/v", "ＭＳ Ｐゴシック", "/d",
-                             "IPAPGothic", "/f"],
-                            [WINESERVER, "--wait"]):
-                done = subprocess.run(command, env=env, capture_output=True, timeout=240)
-                if done.returncode != 0:
-                    raise Failure(f"{' '.join(command)} ended with status {done.returncode}: "
-                                  f"{done.stderr.decode(errors='replace')}")
+            env = wine(x, folder)
+            run(env, [WINE64, "wineboot", "--init"],
+                [WINE64, "reg", "add", SUBSTITUTES, "/v", "ＭＳ Ｐゴシック", "/d", "IPAPGothic", "/f"],
+                [WINESERVER, "--wait"])
     except (Failure, subprocess.TimeoutExpired) as failure:
         print(f"FAILED making the prefix: {failure}", file=sys.stderr)
         return 1

@@ -24,6 +24,8 @@
 #include <cstring>
 #include <string>
 
+#include "tests/hosts/win32/gamewindow.h"
+
 namespace {
 
 void print(const char* name, const RECT& r) {
@@ -107,7 +109,7 @@ int box(HWND game) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
-  const HWND window = FindWindowW(L"Formmain", L"\u30e2\u30eb\u30f4\u30a7\u30a4\u30f3");
+  const HWND window = FindWindowW(gameclass, gamecaption);
   if (window == nullptr) {
     std::fprintf(stderr, "probe: no window of the game\n");
     return 3;

@@ -27,9 +27,10 @@
 #include <string>
 #include <utility>
 
+#include "tests/hosts/win32/gamewindow.h"
+
 namespace {
 
-constexpr wchar_t gamecaption[] = L"\u30e2\u30eb\u30f4\u30a7\u30a4\u30f3";
 HWND game = nullptr;
 
 std::string utf8(const wchar_t* text) {
@@ -275,7 +276,7 @@ int uia() {
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  game = FindWindowW(L"Formmain", gamecaption);
+  game = FindWindowW(gameclass, gamecaption);
   if (game == nullptr) {
     std::fprintf(stderr, "reader: no window of the game\n");
     return 3;

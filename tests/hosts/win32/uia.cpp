@@ -23,10 +23,10 @@
 #include <string>
 
 #include "hosts/win32/text.h"
+#include "tests/hosts/win32/gamewindow.h"
 
 namespace {
 
-constexpr wchar_t gamecaption[] = L"\u30e2\u30eb\u30f4\u30a7\u30a4\u30f3";
 constexpr int skipped = 77;
 
 // CUIAutomation8, IUIAutomation5 and IUIAutomationNotificationEventHandler.
@@ -147,7 +147,7 @@ int listen(HWND game) {
 
 int main(int argc, char** argv) {
   if (argc != 2 || std::strcmp(argv[1], "listen") != 0) return 2;
-  const HWND game = FindWindowW(L"Formmain", gamecaption);
+  const HWND game = FindWindowW(gameclass, gamecaption);
   if (game == nullptr) {
     std::fprintf(stderr, "uia: no window of the game\n");
     return 3;
